@@ -6,12 +6,14 @@
 // The due-call check's boxes and sound, in widgets.
 class QtAlertUi : public AlertUi {
 public:
-    explicit QtAlertUi(QObject* owner) : sound_(new AlarmSound(owner)) {}
+    QtAlertUi(platform::Platform& platform, QObject* owner)
+        : platform_(platform), sound_(new AlarmSound(owner)) {}
     void MsgAtencao(const std::string& pTexto, const std::string& pTitulo) override;
     void ShowError(const std::string& message) override;
     void PlayAlarm(const std::string& wavPath) override;
     const AlarmSound& sound() const { return *sound_; }
 
 private:
-    AlarmSound* sound_;  // owned by `owner`
+    platform::Platform& platform_;
+    AlarmSound* sound_;  // owned by `owner`; plays where the platform does not
 };
