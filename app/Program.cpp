@@ -1,7 +1,7 @@
-#include "shell/Program.h"
+#include "app/Program.h"
 
-#include "shell/ErrorBox.h"
-#include "shell/uFuncao.h"
+#include "base/ui/ErrorBox.h"
+#include "shell/Executar.h"
 
 int RunProgram(platform::Platform& platform, const Clock& clock) {
     try {

@@ -1,8 +1,8 @@
 #include <QApplication>
 
+#include "app/PlatformClock.h"
+#include "app/Program.h"
 #include "platform/CreatePlatform.h"
-#include "shell/Clock.h"
-#include "shell/Program.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -1,4 +1,4 @@
-#include "shell/FileIO.h"
+#include "base/FileIO.h"
 
 #include <filesystem>
 #include <fstream>

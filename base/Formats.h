@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/DateTime.h"
+#include "base/DateTime.h"
 
 // Patterns use d, dd, m, mm, yy, yyyy, h, hh, n, nn, s, ss, zzz and ampm; "/" and ":" stand for
 // the separators; text in single or double quotes is copied as it is.

@@ -1,6 +1,4 @@
-#include "shell/uFuncao.h"
-
-#include "watchdog/IniFile.h"
+#include "base/uFuncao.h"
 
 std::string FolderPart(const std::string& path, const std::string& separators) {
     const std::size_t last = path.find_last_of(separators);
@@ -41,10 +39,8 @@ TStringArray Split(const std::string& str, const std::string& separator) {
     return result;
 }
 
-TStringArray TFuncao::GetDadosIni(const platform::Platform& pPlataforma) {
-    return Split(ReadIniValue(SetupIniPath(pPlataforma), "EXECUTAVEL", "CAMINHOS"), "|");
-}
-
-std::string SetupIniPath(const platform::Platform& pPlataforma) {
-    return TFuncao::GetCaminhoExeGerenciador(pPlataforma) + "setup.ini";
+std::string AsciiUpper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
 }

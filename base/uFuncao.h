@@ -5,8 +5,6 @@
 
 #include "platform/Platform.h"
 
-class Clock;
-
 // The monitored-executables list as stored: always at least one element.
 using TStringArray = std::vector<std::string>;
 
@@ -15,28 +13,19 @@ int Occurs(const std::string& str, const std::string& substr);
 // `str` cut at every `separator`; empty pieces stay; an empty `separator` gives all of `str`.
 TStringArray Split(const std::string& str, const std::string& separator);
 
-// Class-level helpers shared by the windows. The message boxes and Executar need the widget
-// library and are built with it; the rest is plain C++.
-class TFuncao {
-public:
-    TFuncao() = delete;
-
-    // Warning box with one OK button; returns when it is closed.
-    static void MsgAtencao(const std::string& pTexto, const std::string& pTitulo);
-    // Yes/No question titled "Confirmação!"; True exactly on Yes.
-    static bool MsgConfirma(const std::string& pTexto);
-    // Folder of the running executable, ending in its path separator.
-    static std::string GetCaminhoExeGerenciador(const platform::Platform& pPlataforma);
-    // The monitored-executables list, read afresh from setup.ini beside the executable.
-    static TStringArray GetDadosIni(const platform::Platform& pPlataforma);
-    // Runs the whole life of the program.
-    static void Executar(platform::Platform& pPlataforma, const Clock& pRelogio);
-};
+// Letters a to z upper-cased; every other byte (accents included) left as it is.
+std::string AsciiUpper(std::string text);
 
 // Folder part of a path: up to and including the last of `separators`; empty without one.
 std::string FolderPart(const std::string& path, const std::string& separators);
 // File-name part: what follows the last of `separators`; the whole path without one.
 std::string FileNamePart(const std::string& path, const std::string& separators);
 
-// setup.ini beside the executable.
-std::string SetupIniPath(const platform::Platform& pPlataforma);
+// The helpers every window shares; nothing to instantiate. Each layer declares the members it
+// can build: the list reader with the watchdog, the boxes with the widgets, the run at the top.
+namespace TFuncao {
+
+// Folder of the running executable, ending in its path separator.
+std::string GetCaminhoExeGerenciador(const platform::Platform& pPlataforma);
+
+}  // namespace TFuncao

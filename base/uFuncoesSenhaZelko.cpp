@@ -1,9 +1,9 @@
-#include "shell/uFuncoesSenhaZelko.h"
+#include "base/uFuncoesSenhaZelko.h"
 
 #include <cstdio>
 #include <string>
 
-#include "shell/Formats.h"
+#include "base/Formats.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/DateTime.h"
+#include "base/DateTime.h"
 
 // The supervisor password: six characters worked out from the day, month and hour of a moment.
 // Each derivation sets the application's short date format to "dd/mm/yy", and leaves it so.

@@ -2,6 +2,7 @@
 // platform: open and fill, reload, add, delete, purge of the past half, the memory the open
 // editor adds, and SalvarDados. Boxes are answered "Yes" as soon as they show.
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QTableView>
@@ -15,15 +16,18 @@
 #include <vector>
 
 #include "Median.h"
-#include "shell/Clock.h"
+#include "support/Child.h"
+#include "support/MockClock.h"
 #include "support/PlatformInFolder.h"
-#include "wakeup/EditHora.h"
 #include "wakeup/WakeupTable.h"
-#include "wakeup/uFrmCadDespertador.h"
+#include "wakeup/ui/EditHora.h"
+#include "wakeup/ui/uFrmCadDespertador.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+
+using namespace wakeup;
 
 namespace {
 
@@ -117,17 +121,20 @@ void Measure(int calls) {
 
     int minute = 0;
     const double add = MedianMilliseconds(kRuns, [&] {
-        form->dtpData->setDate(QDate(2025, 6, 20));
-        form->mskHora->setText(QStringLiteral("08:%1").arg(minute++, 2, 10, QLatin1Char('0')));
-        form->edtApto->setText(QStringLiteral("501"));
-        form->btnIncluir->click();
+        Child<QDateEdit>(form.get(), "dtpData")->setDate(QDate(2025, 6, 20));
+        Child<TEditHora>(form.get(), "mskHora")
+            ->setText(QStringLiteral("08:%1").arg(minute++, 2, 10, QLatin1Char('0')));
+        Child<QLineEdit>(form.get(), "edtApto")->setText(QStringLiteral("501"));
+        Child<QPushButton>(form.get(), "btnIncluir")->click();
         Settle();
     });
 
     const double remove = MedianMilliseconds(kRuns, [&] {
-        const int row = form->Grid->model()->rowCount() / 2;
-        form->Grid->setCurrentIndex(form->Grid->model()->index(row, cCOL_DATA));
-        form->ExcluirClick();
+        const int row = Child<QTableView>(form.get(), "Grid")->model()->rowCount() / 2;
+        Child<QTableView>(form.get(), "Grid")
+            ->setCurrentIndex(
+                Child<QTableView>(form.get(), "Grid")->model()->index(row, cCOL_DATA));
+        Child<QAction>(form.get(), "Excluir")->trigger();
         Settle();
     });
 
@@ -140,7 +147,7 @@ void Measure(int calls) {
         Settle();
         const int rows = cds->RecordCount();
         const auto start = std::chrono::steady_clock::now();
-        form->RemoverUltrapassadosClick();
+        Child<QAction>(form.get(), "RemoverUltrapassados")->trigger();
         Settle();
         purges.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)

@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "Median.h"
-#include "shell/FileIO.h"
+#include "app/PlatformClock.h"
+#include "base/FileIO.h"
 #include "support/PlatformInFolder.h"
 #include "wakeup/DueCallCheck.h"
 #include "wakeup/WakeupTable.h"
+
+using namespace wakeup;
 
 namespace {
 

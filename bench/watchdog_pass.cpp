@@ -11,7 +11,10 @@
 
 #include "Median.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/MockClock.h"
 #include "watchdog/ProcessCheck.h"
+
+using namespace watchdog;
 
 namespace {
 

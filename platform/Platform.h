@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/DateTime.h"
-
 namespace platform {
 
 // The user's regional date and time patterns, in the program's own pattern syntax.
@@ -20,6 +18,17 @@ struct RegionalFormats {
 // Formats from patterns written with their separators ("dd.mm.yyyy", "hh:nn:ss"): the first
 // character that is no pattern letter is the separator, which becomes "/" or ":".
 RegionalFormats RegionalFormatsFrom(std::string shortDate, std::string longTime);
+
+// A moment of the local wall clock, as the operating system gives it.
+struct LocalTime {
+    int year = 1899;
+    int month = 12;
+    int day = 30;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
 
 // Held for as long as this instance owns the single-instance marker.
 class InstanceLock {
@@ -48,7 +57,7 @@ public:
     virtual RegionalFormats regionalFormats() const = 0;
 
     // The wall clock, in local time.
-    virtual TDateTime localNow() const = 0;
+    virtual LocalTime localNow() const = 0;
 
     // Path separators of the platform: the last one splits a path into folder and file name.
     virtual std::string pathSeparators() const = 0;

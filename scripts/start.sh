@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-BUILD_DIR=build-release BUILD_TYPE=Release scripts/build.sh
+# The program and its libraries only; no test is built.
+BUILD_DIR=build-release BUILD_TYPE=Release scripts/build.sh tresmon
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     exec build-release/tresmon
 fi

@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+# Every include points down the layers.
+scripts/check-includes.sh
 scripts/build.sh
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 300)
 # The Windows build's logic and back end, under Wine.

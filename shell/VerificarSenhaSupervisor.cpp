@@ -1,17 +1,13 @@
+#include "shell/VerificarSenhaSupervisor.h"
+
 #include <QInputDialog>
 #include <QLineEdit>
 
-#include "shell/ModalWindows.h"
-#include "shell/uFrmGerenciador.h"
-#include "shell/uFuncoesSenhaZelko.h"
+#include "base/uFuncao.h"
+#include "base/uFuncoesSenhaZelko.h"
+#include "base/ui/ModalWindows.h"
 
 namespace {
-
-std::string AsciiUpper(std::string texto) {
-    for (char& c : texto)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return texto;
-}
 
 bool Blank(const std::string& texto) {
     return texto.find_first_not_of(" \t\r\n") == std::string::npos;
@@ -19,14 +15,11 @@ bool Blank(const std::string& texto) {
 
 }  // namespace
 
-bool VerificarSenhaSupervisor(const std::string& pMsg, const Clock& clock) {
+bool VerificarSenhaSupervisor(const std::string& pMsg, const Clock& clock,
+                              const std::function<bool()>& trayWindowShown) {
     std::string caption = Blank(pMsg) ? "Informe senha de Supervisor" : pMsg;
     for (;;) {
-        // A visible tray window means its menu is out of reach, unless the desktop has no tray
-        // and the window offers the menu itself: then the password is always asked.
-        if (FrmGerenciadorExecutaveis != nullptr && FrmGerenciadorExecutaveis->isVisible() &&
-            FrmGerenciadorExecutaveis->IsTrayAvailable())
-            return true;
+        if (trayWindowShown && trayWindowShown()) return true;
 
         QInputDialog box;
         box.setWindowTitle(QString::fromStdString(caption));

@@ -14,13 +14,15 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "shell/AppIcon.h"
-#include "shell/ErrorBox.h"
-#include "shell/Formats.h"
-#include "shell/ModalWindows.h"
+#include "base/Formats.h"
+#include "base/ui/AppIcon.h"
+#include "base/ui/ErrorBox.h"
+#include "base/ui/ModalWindows.h"
+#include "base/ui/WindowLook.h"
+#include "shell/VerificarSenhaSupervisor.h"
 #include "wakeup/WakeupTable.h"
-#include "wakeup/uFrmCadDespertador.h"
-#include "watchdog/uFrmCadProcesso.h"
+#include "wakeup/ui/uFrmCadDespertador.h"
+#include "watchdog/ui/uFrmCadProcesso.h"
 
 TFrmGerenciadorExecutaveis* FrmGerenciadorExecutaveis = nullptr;
 
@@ -35,9 +37,7 @@ const char* const cMarcaInstancia = "TFrmGerenciadorExecutaveis";
 TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platform,
                                                        const Clock& clock, bool trayAvailable,
                                                        QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, FixedWindowFlags(Qt::Window)),
       platform_(platform),
       clock_(clock),
       trayAvailable_(trayAvailable),
@@ -49,21 +49,24 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
     BuildLayout();
     BuildTray();
 
-    tmAbrirExecutavel = new QTimer(this);
-    tmAbrirExecutavel->setInterval(cIntervaloAbrirExecutavel);
-    connect(tmAbrirExecutavel, &QTimer::timeout, this,
+    ui.tmAbrirExecutavel = new QTimer(this);
+    ui.tmAbrirExecutavel->setObjectName(QStringLiteral("tmAbrirExecutavel"));
+    ui.tmAbrirExecutavel->setInterval(cIntervaloAbrirExecutavel);
+    connect(ui.tmAbrirExecutavel, &QTimer::timeout, this,
             &TFrmGerenciadorExecutaveis::tmAbrirExecutavelTimer);
-    tmDespertador = new QTimer(this);
-    tmDespertador->setInterval(cIntervaloDespertador);
-    connect(tmDespertador, &QTimer::timeout, this, &TFrmGerenciadorExecutaveis::tmDespertadorTimer);
+    ui.tmDespertador = new QTimer(this);
+    ui.tmDespertador->setObjectName(QStringLiteral("tmDespertador"));
+    ui.tmDespertador->setInterval(cIntervaloDespertador);
+    connect(ui.tmDespertador, &QTimer::timeout, this,
+            &TFrmGerenciadorExecutaveis::tmDespertadorTimer);
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             &TFrmGerenciadorExecutaveis::FocusWindowChanged);
 
     SetModalRoot(this);
     FormCreate();
-    tmAbrirExecutavel->start();
-    tmDespertador->start();
+    ui.tmAbrirExecutavel->start();
+    ui.tmDespertador->start();
 }
 
 // FormDestroy: the wake-up call table goes with the window, unsaved.
@@ -73,47 +76,53 @@ void TFrmGerenciadorExecutaveis::BuildLayout() {
     setWindowTitle(QStringLiteral("Gerencia de Aplicativos ZELKO"));
     setWindowIcon(AppIcon());
     setFixedSize(344, 221);
-    QFont fonte(QStringLiteral("Roboto"));
-    fonte.setPixelSize(13);
-    setFont(fonte);
+    setFont(Roboto(13));
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    pnlFundo = new QFrame(this);
-    pnlFundo->setFrameShape(QFrame::NoFrame);
+    ui.pnlFundo = new QFrame(this);
+    ui.pnlFundo->setObjectName(QStringLiteral("pnlFundo"));
+    ui.pnlFundo->setFrameShape(QFrame::NoFrame);
     auto* fundo = new QVBoxLayout(this);
     fundo->setContentsMargins(0, 0, 0, 0);
-    fundo->addWidget(pnlFundo);
+    fundo->addWidget(ui.pnlFundo);
 
-    memLog = new QPlainTextEdit(pnlFundo);
-    memLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    memLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (!trayAvailable_) memLog->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* margem = new QVBoxLayout(pnlFundo);
+    ui.memLog = new QPlainTextEdit(ui.pnlFundo);
+    ui.memLog->setObjectName(QStringLiteral("memLog"));
+    ui.memLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    ui.memLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.memLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!trayAvailable_) ui.memLog->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* margem = new QVBoxLayout(ui.pnlFundo);
     margem->setContentsMargins(10, 10, 10, 10);
-    margem->addWidget(memLog);
+    margem->addWidget(ui.memLog);
 }
 
 void TFrmGerenciadorExecutaveis::BuildTray() {
-    popMenuBandeja = new QMenu(this);
-    Despertador = popMenuBandeja->addAction(QStringLiteral("&Despertador"));
-    ListadeProcessos1 = popMenuBandeja->addAction(QStringLiteral("&Lista de Processos"));
-    N1 = popMenuBandeja->addSeparator();
-    Sair = popMenuBandeja->addAction(QStringLiteral("&Sair"));
-    connect(Despertador, &QAction::triggered, this, &TFrmGerenciadorExecutaveis::DespertadorClick);
-    connect(ListadeProcessos1, &QAction::triggered, this,
+    ui.popMenuBandeja = new QMenu(this);
+    ui.popMenuBandeja->setObjectName(QStringLiteral("popMenuBandeja"));
+    ui.Despertador = ui.popMenuBandeja->addAction(QStringLiteral("&Despertador"));
+    ui.Despertador->setObjectName(QStringLiteral("Despertador"));
+    ui.ListadeProcessos1 = ui.popMenuBandeja->addAction(QStringLiteral("&Lista de Processos"));
+    ui.ListadeProcessos1->setObjectName(QStringLiteral("ListadeProcessos1"));
+    ui.N1 = ui.popMenuBandeja->addSeparator();
+    ui.Sair = ui.popMenuBandeja->addAction(QStringLiteral("&Sair"));
+    ui.Sair->setObjectName(QStringLiteral("Sair"));
+    connect(ui.Despertador, &QAction::triggered, this,
+            &TFrmGerenciadorExecutaveis::DespertadorClick);
+    connect(ui.ListadeProcessos1, &QAction::triggered, this,
             &TFrmGerenciadorExecutaveis::ListadeProcessos1Click);
-    connect(Sair, &QAction::triggered, this, &TFrmGerenciadorExecutaveis::SairClick);
+    connect(ui.Sair, &QAction::triggered, this, &TFrmGerenciadorExecutaveis::SairClick);
 
-    TrayIcon = new QSystemTrayIcon(AppIcon(), this);
-    TrayIcon->setToolTip(QStringLiteral("Gerente de Aplicativos ZELKO"));
-    TrayIcon->setContextMenu(popMenuBandeja);
-    connect(TrayIcon, &QSystemTrayIcon::activated, this,
+    ui.TrayIcon = new QSystemTrayIcon(AppIcon(), this);
+    ui.TrayIcon->setObjectName(QStringLiteral("TrayIcon"));
+    ui.TrayIcon->setToolTip(QStringLiteral("Gerente de Aplicativos ZELKO"));
+    ui.TrayIcon->setContextMenu(ui.popMenuBandeja);
+    connect(ui.TrayIcon, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::DoubleClick) TrayIconDblClick();
             });
-    if (trayAvailable_) TrayIcon->show();
+    if (trayAvailable_) ui.TrayIcon->show();
 }
 
 bool TFrmGerenciadorExecutaveis::JaAberto(platform::Platform& platform,
@@ -177,7 +186,7 @@ void TFrmGerenciadorExecutaveis::closeEvent(QCloseEvent* event) {
         if (!FFechar) event->ignore();
         if (trayAvailable_) {
             hide();
-            TrayIcon->show();
+            ui.TrayIcon->show();
         }
         if (FFechar) {
             event->accept();
@@ -196,20 +205,20 @@ void TFrmGerenciadorExecutaveis::appEventosMinimize() {
         if (!trayAvailable_) return;
         hide();
         setWindowState(windowState() | Qt::WindowMinimized);
-        TrayIcon->show();
+        ui.TrayIcon->show();
     });
 }
 
 void TFrmGerenciadorExecutaveis::contextMenuEvent(QContextMenuEvent* event) {
     if (trayAvailable_) return QWidget::contextMenuEvent(event);
-    popMenuBandeja->exec(event->globalPos());
+    ui.popMenuBandeja->exec(event->globalPos());
 }
 
 void TFrmGerenciadorExecutaveis::TrayIconDblClick() {
     RunGuarded([this] {
         show();
         setWindowState(windowState() & ~Qt::WindowMinimized);
-        TrayIcon->hide();
+        ui.TrayIcon->hide();
         raise();
         activateWindow();
     });
@@ -217,7 +226,10 @@ void TFrmGerenciadorExecutaveis::TrayIconDblClick() {
 
 void TFrmGerenciadorExecutaveis::SairClick() {
     RunGuarded([this] {
-        FFechar = VerificarSenhaSupervisor("Informe a senha de Supervisor", clock_);
+        // While this window is on screen over a notification area, its menu is out of reach
+        // and no password is asked.
+        FFechar = VerificarSenhaSupervisor("Informe a senha de Supervisor", clock_,
+                                           [this] { return isVisible() && trayAvailable_; });
         close();
     });
 }
@@ -249,9 +261,9 @@ void TFrmGerenciadorExecutaveis::VerificarDespertador() {
 }
 
 void TFrmGerenciadorExecutaveis::CriarCDSDespertador() {
-    ::CriarCDSDespertador(cdsDespertador, platform_);
+    wakeup::CriarCDSDespertador(cdsDespertador, platform_);
 }
 
 void TFrmGerenciadorExecutaveis::AppendLog(const std::string& linha) {
-    memLog->appendPlainText(QString::fromStdString(linha));
+    ui.memLog->appendPlainText(QString::fromStdString(linha));
 }

@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "base/Clock.h"
 #include "platform/Platform.h"
-#include "shell/Clock.h"
 #include "shell/QueuedRun.h"
 #include "wakeup/ClientDataSet.h"
 #include "wakeup/DueCallCheck.h"
-#include "wakeup/QtAlertUi.h"
+#include "wakeup/ui/QtAlertUi.h"
 #include "watchdog/ProcessCheck.h"
 
 class QAction;
@@ -39,33 +39,8 @@ public:
 
     // Shows the window modally; returns once a confirmed close ended its loop.
     void ShowModal();
-
-    void ProgramaAberto();
-    void VerificarDespertador();
+    // Loads despertar.xml into the window's wake-up call table.
     void CriarCDSDespertador();
-
-    void AppendLog(const std::string& linha);
-    TClientDataSet* Table() { return cdsDespertador.get(); }
-    bool IsTrayAvailable() const { return trayAvailable_; }
-
-    QFrame* pnlFundo = nullptr;
-    QPlainTextEdit* memLog = nullptr;
-    QSystemTrayIcon* TrayIcon = nullptr;
-    QMenu* popMenuBandeja = nullptr;
-    QTimer* tmAbrirExecutavel = nullptr;
-    QAction* ListadeProcessos1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* Sair = nullptr;
-    QAction* Despertador = nullptr;
-    QTimer* tmDespertador = nullptr;
-
-public slots:
-    void TrayIconDblClick();
-    void SairClick();
-    void DespertadorClick();
-    void ListadeProcessos1Click();
-    void tmAbrirExecutavelTimer();
-    void tmDespertadorTimer();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -73,11 +48,36 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+private slots:
+    void TrayIconDblClick();
+    void SairClick();
+    void DespertadorClick();
+    void ListadeProcessos1Click();
+    void tmAbrirExecutavelTimer();
+    void tmDespertadorTimer();
+
 private:
+    // The widgets, timers and menu entries, each named after its field for tests.
+    struct Widgets {
+        QFrame* pnlFundo = nullptr;
+        QPlainTextEdit* memLog = nullptr;
+        QSystemTrayIcon* TrayIcon = nullptr;
+        QMenu* popMenuBandeja = nullptr;
+        QTimer* tmAbrirExecutavel = nullptr;
+        QAction* ListadeProcessos1 = nullptr;
+        QAction* N1 = nullptr;
+        QAction* Sair = nullptr;
+        QAction* Despertador = nullptr;
+        QTimer* tmDespertador = nullptr;
+    };
+
     // True when another instance runs; otherwise `marker` holds this one's marker.
     static bool JaAberto(platform::Platform& platform,
                          std::unique_ptr<platform::InstanceLock>& marker);
 
+    void ProgramaAberto();
+    void VerificarDespertador();
+    void AppendLog(const std::string& linha);
     void FormCreate();
     void FormActivate();
     void appEventosMinimize();
@@ -85,22 +85,20 @@ private:
     void BuildLayout();
     void BuildTray();
 
+    Widgets ui;
     platform::Platform& platform_;
     const Clock& clock_;
     const bool trayAvailable_;
     bool FFechar = false;
     QEventLoop* modalLoop_ = nullptr;
     QPointer<QWindow> previousFocus_;
-    ProcessCheck processCheck_;
-    std::unique_ptr<TClientDataSet> cdsDespertador;  // freed with the window, unsaved
+    watchdog::ProcessCheck processCheck_;
+    std::unique_ptr<wakeup::TClientDataSet> cdsDespertador;  // freed with the window, unsaved
     QtAlertUi alertUi_;
-    DueCallCheck dueCallCheck_;
+    wakeup::DueCallCheck dueCallCheck_;
     QueuedRun processCheckRun_;
     QueuedRun dueCallCheckRun_;
 };
 
 // The one tray window; null before Abrir creates it and after Abrir frees it.
 extern TFrmGerenciadorExecutaveis* FrmGerenciadorExecutaveis;
-
-// Asks for the supervisor password until it is right (True) or the box is cancelled (False).
-bool VerificarSenhaSupervisor(const std::string& pMsg, const Clock& clock);

@@ -3,8 +3,10 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include "shell/Formats.h"
+#include "base/Formats.h"
 #include "wakeup/WakeupTable.h"
+
+namespace wakeup {
 
 namespace {
 
@@ -124,3 +126,5 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma,
     cds.SetIndexName("OrdenarDataHoradx");
     return removidos;
 }
+
+}  // namespace wakeup

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "base/DateTime.h"
 #include "platform/Platform.h"
-#include "shell/DateTime.h"
 #include "wakeup/ClientDataSet.h"
 #include "wakeup/WakeupTable.h"
+
+namespace wakeup {
 
 // The wake-up call editor's work on the table, without widgets.
 
@@ -49,3 +51,5 @@ bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int co
 // the calls stay removed and the error goes on to the caller.
 int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma,
                          const std::vector<LinhaGrid>& linhas, TDateTime agora);
+
+}  // namespace wakeup

@@ -4,7 +4,9 @@
 #include <numeric>
 #include <stdexcept>
 
-#include "shell/Formats.h"
+#include "base/Formats.h"
+
+namespace wakeup {
 
 namespace {
 
@@ -450,3 +452,5 @@ TField TClientDataSet::FieldByName(const std::string& name) {
     if (index < 0) throw std::runtime_error("Campo '" + name + "' não encontrado");
     return TField(*this, static_cast<std::size_t>(index));
 }
+
+}  // namespace wakeup

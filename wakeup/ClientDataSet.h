@@ -7,7 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "shell/DateTime.h"
+#include "base/DateTime.h"
+
+namespace wakeup {
 
 // The in-memory table the wake-up calls live in: typed fields, named indexes, a cursor that
 // walks the active index, and an insert/edit buffer. Loads and saves its XML data packet.
@@ -130,3 +132,5 @@ private:
     State state_ = State::Inactive;
     Row buffer_;  // the row being inserted or edited
 };
+
+}  // namespace wakeup

@@ -8,8 +8,10 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "shell/TextCodec.h"
+#include "base/TextCodec.h"
 #include "wakeup/ClientDataSet.h"
+
+namespace wakeup {
 
 namespace {
 
@@ -265,3 +267,5 @@ std::string TClientDataSet::SaveToXml() const {
     out += "</ROWDATA></DATAPACKET>";
     return out;
 }
+
+}  // namespace wakeup

@@ -1,9 +1,11 @@
 #include "wakeup/DueCallCheck.h"
 
-#include "shell/FileIO.h"
-#include "shell/Formats.h"
-#include "shell/uFuncao.h"
+#include "base/FileIO.h"
+#include "base/Formats.h"
+#include "base/uFuncao.h"
 #include "wakeup/WakeupTable.h"
+
+namespace wakeup {
 
 namespace {
 
@@ -71,3 +73,5 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
         cds.Next();
     }
 }
+
+}  // namespace wakeup

@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "base/Clock.h"
 #include "platform/Platform.h"
-#include "shell/Clock.h"
 #include "wakeup/ClientDataSet.h"
+
+namespace wakeup {
 
 // What the due-call check needs from the user interface.
 class AlertUi {
@@ -41,3 +43,5 @@ private:
     AlertUi& ui_;
     std::int64_t startMinute_;
 };
+
+}  // namespace wakeup

@@ -1,5 +1,7 @@
 #include "wakeup/HoraCheck.h"
 
+namespace wakeup {
+
 HoraCompletada VerHoraOk(const std::string& texto, std::string& sHora) {
     HoraCompletada r;
     r.sa = texto.substr(0, 8);
@@ -20,3 +22,5 @@ HoraCompletada VerHoraOk(const std::string& texto, std::string& sHora) {
     r.ok = pair(0) <= 23 && pair(3) <= 59 && pair(6) <= 59;
     return r;
 }
+
+}  // namespace wakeup

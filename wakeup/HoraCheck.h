@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace wakeup {
+
 // The time field's completion rule: positions of `texto` ("hh:nn", possibly with blanks) that
 // hold no digit take the digit at the same place of `sHora` ("hh:nn:ss"); the result becomes
 // the new `sHora` whether or not it is a valid time.
@@ -11,3 +13,5 @@ struct HoraCompletada {
 };
 
 HoraCompletada VerHoraOk(const std::string& texto, std::string& sHora);
+
+}  // namespace wakeup

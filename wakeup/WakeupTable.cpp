@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "shell/FileIO.h"
-#include "shell/uFuncao.h"
+#include "base/FileIO.h"
+#include "base/uFuncao.h"
+
+namespace wakeup {
 
 std::string WakeupFilePath(const platform::Platform& pPlataforma) {
     return TFuncao::GetCaminhoExeGerenciador(pPlataforma) + "/despertar.xml";
@@ -51,3 +53,5 @@ void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlat
     if (!pPlataforma.replaceFile(path, cdsDespertador.SaveToXml(), reason))
         throw std::runtime_error("Unable to write to " + path + " (" + reason + ")");
 }
+
+}  // namespace wakeup

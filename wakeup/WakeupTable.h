@@ -6,6 +6,8 @@
 #include "platform/Platform.h"
 #include "wakeup/ClientDataSet.h"
 
+namespace wakeup {
+
 // The wake-up call table: seven fields, two indexes, stored in despertar.xml beside the
 // executable.
 
@@ -36,3 +38,5 @@ int CodigoGenerator(TClientDataSet& cdsDespertador);
 // Writes the whole table to despertar.xml, replacing the file atomically. Throws
 // "Unable to write to <path>" with the reason when that fails; the old file then stays.
 void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlataforma);
+
+}  // namespace wakeup

@@ -2,6 +2,8 @@
 
 #include "watchdog/ProcessCheck.h"
 
+namespace watchdog {
+
 std::vector<std::string> LinhasDaLista(const TStringArray& lista) {
     std::vector<std::string> linhas(1);
     for (const std::string& elemento : lista) {
@@ -27,3 +29,5 @@ void ExcluirLinha(std::vector<std::string>& linhas, std::size_t indice) {
     linhas.erase(linhas.begin() + static_cast<std::ptrdiff_t>(indice));
     if (linhas.empty()) linhas.emplace_back();
 }
+
+}  // namespace watchdog

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "shell/uFuncao.h"
+#include "base/uFuncao.h"
+
+namespace watchdog {
 
 // The list editor's rows, without widgets: one entry per row, top row first.
 
@@ -21,3 +23,5 @@ void IncluirLinha(std::vector<std::string>& linhas, const std::string& texto);
 
 // Removes row `indice`, the rows below moving up; one empty row stays at least.
 void ExcluirLinha(std::vector<std::string>& linhas, std::size_t indice);
+
+}  // namespace watchdog

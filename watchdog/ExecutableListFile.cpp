@@ -1,8 +1,18 @@
 #include "watchdog/ExecutableListFile.h"
 
-#include "shell/FileIO.h"
-#include "shell/uFuncao.h"
+#include "base/FileIO.h"
 #include "watchdog/IniFile.h"
+
+TStringArray TFuncao::GetDadosIni(const platform::Platform& pPlataforma) {
+    return Split(
+        watchdog::ReadIniValue(watchdog::SetupIniPath(pPlataforma), "EXECUTAVEL", "CAMINHOS"), "|");
+}
+
+namespace watchdog {
+
+std::string SetupIniPath(const platform::Platform& pPlataforma) {
+    return TFuncao::GetCaminhoExeGerenciador(pPlataforma) + "setup.ini";
+}
 
 void CriarArquivoIni(const platform::Platform& pPlataforma) {
     const std::string path = SetupIniPath(pPlataforma);
@@ -19,3 +29,5 @@ void IncluiExecutaveisNoIni(const platform::Platform& pPlataforma,
     }
     WriteIniValue(SetupIniPath(pPlataforma), "EXECUTAVEL", "CAMINHOS", value);
 }
+
+}  // namespace watchdog

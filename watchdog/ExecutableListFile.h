@@ -3,7 +3,23 @@
 #include <string>
 #include <vector>
 
+#include "base/uFuncao.h"
 #include "platform/Platform.h"
+
+// The monitored-executables list in setup.ini beside the executable: section "EXECUTAVEL",
+// key "CAMINHOS", the elements joined with "|".
+
+namespace TFuncao {
+
+// The stored list, read afresh; one empty element when there is no file, section or key.
+TStringArray GetDadosIni(const platform::Platform& pPlataforma);
+
+}  // namespace TFuncao
+
+namespace watchdog {
+
+// setup.ini beside the executable.
+std::string SetupIniPath(const platform::Platform& pPlataforma);
 
 // The two writers of the list editor. Both throw "Unable to write to <path>" on failure.
 
@@ -13,3 +29,5 @@ void CriarArquivoIni(const platform::Platform& pPlataforma);
 // Stores the editor's rows, top row first, joined with "|", replacing the stored list.
 void IncluiExecutaveisNoIni(const platform::Platform& pPlataforma,
                             const std::vector<std::string>& pLinhas);
+
+}  // namespace watchdog

@@ -4,9 +4,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "base/FileIO.h"
+#include "base/TextCodec.h"
 #include "platform/TextEncoding.h"
-#include "shell/FileIO.h"
-#include "shell/TextCodec.h"
+
+namespace watchdog {
 
 namespace {
 
@@ -133,8 +135,10 @@ std::string WithProfileValue(const std::string& text, const std::string& section
     std::string result = text;
     if (found.key) {
         const Line& line = lines[*found.key];
-        if (line.equals == std::string::npos) result.insert(line.end, "=" + value);
-        else result.replace(line.equals + 1, line.end - line.equals - 1, value);
+        if (line.equals == std::string::npos)
+            result.insert(line.end, "=" + value);
+        else
+            result.replace(line.equals + 1, line.end - line.equals - 1, value);
         return result;
     }
     const std::string keyLine = key + "=" + value;
@@ -159,7 +163,7 @@ std::string WithProfileValue(const std::string& text, const std::string& section
 }
 
 std::string ReadIniValue(const std::string& path, const std::string& section,
-                              const std::string& key) {
+                         const std::string& key) {
     const std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes) return {};
     if (bytes->compare(0, kUtf16Bom.size(), kUtf16Bom) == 0)
@@ -168,7 +172,7 @@ std::string ReadIniValue(const std::string& path, const std::string& section,
 }
 
 void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
-                        const std::string& value) {
+                   const std::string& value) {
     const std::optional<std::string> stored = ReadFileBytes(path);
     // A file that is there but cannot be read is never replaced by one holding only this key.
     if (!stored && FileExists(path)) throw std::runtime_error("Unable to write to " + path);
@@ -183,3 +187,5 @@ void WriteIniValue(const std::string& path, const std::string& section, const st
     }
     if (!WriteFileBytes(path, written)) throw std::runtime_error("Unable to write to " + path);
 }
+
+}  // namespace watchdog

@@ -2,18 +2,11 @@
 
 #include <optional>
 
-#include "shell/Formats.h"
-#include "shell/uFuncao.h"
+#include "base/Formats.h"
+#include "base/uFuncao.h"
+#include "watchdog/ExecutableListFile.h"
 
-namespace {
-
-std::string AsciiUpper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
-
-}  // namespace
+namespace watchdog {
 
 std::string CleanListedPath(const std::string& element) {
     const std::size_t first = element.find_first_not_of(" \t");
@@ -84,3 +77,5 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
     }
     return log;
 }
+
+}  // namespace watchdog

@@ -4,8 +4,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/Clock.h"
 #include "platform/Platform.h"
-#include "shell/Clock.h"
+
+namespace watchdog {
 
 // The watchdog's pass: every listed executable that is not running is started.
 class ProcessCheck {
@@ -36,3 +38,5 @@ private:
 // A stored element as it is compared and started: without surrounding blanks and one
 // enclosing pair of double quotes.
 std::string CleanListedPath(const std::string& element);
+
+}  // namespace watchdog

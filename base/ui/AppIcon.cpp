@@ -1,4 +1,4 @@
-#include "shell/AppIcon.h"
+#include "base/ui/AppIcon.h"
 
 #include <QPainter>
 #include <QPixmap>

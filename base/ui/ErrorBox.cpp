@@ -1,9 +1,9 @@
-#include "shell/ErrorBox.h"
+#include "base/ui/ErrorBox.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
-#include "shell/ModalWindows.h"
+#include "base/ui/ModalWindows.h"
 
 void ShowErrorBox(const std::string& texto) {
     QString mensagem = QString::fromStdString(texto);

@@ -1,4 +1,4 @@
-#include "shell/ModalWindows.h"
+#include "base/ui/ModalWindows.h"
 
 #include <QApplication>
 #include <QDialog>

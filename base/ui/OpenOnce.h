@@ -4,7 +4,7 @@
 #include <QScreen>
 #include <memory>
 
-#include "shell/ModalWindows.h"
+#include "base/ui/ModalWindows.h"
 
 // Opens an editor window modally through its global: builds it, prepares it, shows it centred
 // and frees it when it closes, the global cleared first. While one is open, a second request

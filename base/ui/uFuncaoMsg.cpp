@@ -1,13 +1,10 @@
-// The widget half of TFuncao: the message boxes and the program's run.
-#include <QApplication>
+#include "base/ui/uFuncaoMsg.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
 
-#include "shell/Formats.h"
-#include "shell/ModalWindows.h"
-#include "shell/uFrmGerenciador.h"
-#include "shell/uFuncao.h"
+#include "base/ui/ModalWindows.h"
 
 namespace {
 
@@ -38,16 +35,4 @@ void TFuncao::MsgAtencao(const std::string& pTexto, const std::string& pTitulo) 
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(pTitulo),
                     QString::fromStdString(pTexto), QMessageBox::Ok);
     ExecModal(box);
-}
-
-void TFuncao::Executar(platform::Platform& pPlataforma, const Clock& pRelogio) {
-    const platform::RegionalFormats regional = pPlataforma.regionalFormats();
-    FormatSettings& formats = AppFormats();
-    formats.ShortDateFormat = regional.shortDate;
-    formats.LongTimeFormat = regional.longTime;
-    formats.DateSeparator = regional.dateSeparator;
-    formats.TimeSeparator = regional.timeSeparator;
-    // Only the tray window's own loop may end the run; closing the last visible window must not.
-    QApplication::setQuitOnLastWindowClosed(false);
-    TFrmGerenciadorExecutaveis::Abrir(pPlataforma, pRelogio);
 }

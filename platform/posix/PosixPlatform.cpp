@@ -156,17 +156,20 @@ RegionalFormats PosixPlatform::regionalFormats() const {
     return f;
 }
 
-TDateTime PosixPlatform::localNow() const {
+LocalTime PosixPlatform::localNow() const {
     struct timeval tv {};
     ::gettimeofday(&tv, nullptr);
     struct tm local {};
     const time_t seconds = tv.tv_sec;
     ::localtime_r(&seconds, &local);
-    DateTimeParts p;
-    p.date = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
-    p.time = {local.tm_hour, local.tm_min, local.tm_sec > 59 ? 59 : local.tm_sec,
-              static_cast<int>(tv.tv_usec / 1000)};
-    return EncodeDateTime(p);
+    // A leap second reads as the second before it.
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec > 59 ? 59 : local.tm_sec,
+            static_cast<int>(tv.tv_usec / 1000)};
 }
 
 }  // namespace platform

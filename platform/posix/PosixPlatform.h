@@ -9,7 +9,7 @@ public:
     std::string executablePath() const override;
     std::unique_ptr<InstanceLock> acquireInstanceLock(const std::string& name) override;
     RegionalFormats regionalFormats() const override;
-    TDateTime localNow() const override;
+    LocalTime localNow() const override;
     std::string pathSeparators() const override { return "/"; }
     std::string executableFilter() const override { return "Executáveis (*)"; }
     std::optional<std::vector<std::string>> processNames() override;

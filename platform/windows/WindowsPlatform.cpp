@@ -154,13 +154,10 @@ RegionalFormats WindowsPlatform::regionalFormats() const {
                                PatternFromWindows(LocaleText(LOCALE_STIMEFORMAT, "HH:mm:ss")));
 }
 
-TDateTime WindowsPlatform::localNow() const {
+LocalTime WindowsPlatform::localNow() const {
     SYSTEMTIME t;
     GetLocalTime(&t);
-    DateTimeParts p;
-    p.date = {t.wYear, t.wMonth, t.wDay};
-    p.time = {t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
-    return EncodeDateTime(p);
+    return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds};
 }
 
 bool WindowsPlatform::replaceFile(const std::string& path, const std::string& bytes,

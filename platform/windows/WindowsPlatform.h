@@ -9,7 +9,7 @@ public:
     std::string executablePath() const override;
     std::unique_ptr<InstanceLock> acquireInstanceLock(const std::string& name) override;
     RegionalFormats regionalFormats() const override;
-    TDateTime localNow() const override;
+    LocalTime localNow() const override;
     std::string pathSeparators() const override { return "\\:"; }
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;

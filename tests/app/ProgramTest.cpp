@@ -1,13 +1,16 @@
+#include <QAction>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 
-#include "platform/fake/FakePlatform.h"
-#include "shell/Formats.h"
-#include "shell/Program.h"
+#include "app/Program.h"
+#include "base/Formats.h"
 #include "shell/uFrmGerenciador.h"
+#include "support/Child.h"
+#include "support/FakePlatform.h"
+#include "support/MockClock.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
 
@@ -81,11 +84,11 @@ private slots:
         bool lockHeldWhileRunning = false;
         QTimer::singleShot(0, [&] {
             QVERIFY(FrmGerenciadorExecutaveis);
-            log = FrmGerenciadorExecutaveis->memLog->toPlainText();
+            log = Child<QPlainTextEdit>(FrmGerenciadorExecutaveis, "memLog")->toPlainText();
             lockHeldWhileRunning = fake.lockHeld("TFrmGerenciadorExecutaveis");
             ModalAnswers answers;
             answers.then(ModalAnswers::type("A36383"));
-            FrmGerenciadorExecutaveis->Sair->trigger();
+            Child<QAction>(FrmGerenciadorExecutaveis, "Sair")->trigger();
         });
         QCOMPARE(RunProgram(fake, clock), 0);
         QCOMPARE(log, QStringLiteral("Gerenciador iniciado 2024-12-09 14:30:05"));

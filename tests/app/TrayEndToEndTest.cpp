@@ -9,8 +9,8 @@
 #include <QTest>
 #include <memory>
 
-#include "shell/DateTime.h"
-#include "shell/uFuncoesSenhaZelko.h"
+#include "base/DateTime.h"
+#include "base/uFuncoesSenhaZelko.h"
 #include "support/VirtualDesk.h"
 
 namespace {

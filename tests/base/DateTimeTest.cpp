@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/DateTime.h"
+#include "base/DateTime.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/Formats.h"
+#include "base/Formats.h"
 
 namespace {
 

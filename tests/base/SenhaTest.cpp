@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "shell/Formats.h"
-#include "shell/uFuncoesSenhaZelko.h"
+#include "base/Formats.h"
+#include "base/uFuncoesSenhaZelko.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/fake/FakePlatform.h"
-#include "shell/uFuncao.h"
+#include "base/uFuncao.h"
+#include "support/FakePlatform.h"
 
 namespace {
 

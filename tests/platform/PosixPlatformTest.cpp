@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/uFuncao.h"
 #include "platform/posix/PosixPlatform.h"
-#include "shell/uFuncao.h"
 
 namespace {
 

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <thread>
 
+#include "base/TextCodec.h"
+#include "base/uFuncao.h"
 #include "platform/windows/WindowsPlatform.h"
-#include "shell/TextCodec.h"
-#include "shell/uFuncao.h"
 #include "support/TempFolder.h"
 #include "watchdog/IniFile.h"
+
+using namespace watchdog;
 
 namespace {
 
@@ -39,8 +41,8 @@ int RunProgram(const std::string& exe) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     std::wstring command = L"\"" + Wide(exe) + L"\"";
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &si, &pi))
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi))
         return -1;
     WaitForSingleObject(pi.hProcess, 20000);
     DWORD code = 0;
@@ -109,7 +111,7 @@ TEST(WindowsPlatform, ExecutableFolder) {
     const std::string folder = TFuncao::GetCaminhoExeGerenciador(windows);
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '\\');
-    EXPECT_EQ(folder + "tresmon_windows_tests.exe", exe);
+    EXPECT_EQ(folder + "test_windows_platform.exe", exe);
     EXPECT_EQ(FolderPart("C:\\tresmon.exe", windows.pathSeparators()), "C:\\");
 }
 
@@ -157,7 +159,7 @@ TEST(WindowsPlatform, ASecondProcessFindsTheMarker) {
 
 TEST(WindowsPlatform, RegionalPatterns) {
     const std::pair<const char*, const char*> cases[] = {
-        {"dd/MM/yyyy", "dd/mm/yyyy"}, {"M/d/yyyy", "m/d/yyyy"}, {"HH:mm:ss", "hh:nn:ss"},
+        {"dd/MM/yyyy", "dd/mm/yyyy"},   {"M/d/yyyy", "m/d/yyyy"},     {"HH:mm:ss", "hh:nn:ss"},
         {"h:mm:ss tt", "h:nn:ss ampm"}, {"yyyy-MM-dd", "yyyy-mm-dd"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(platform::PatternFromWindows(in), out) << in;
@@ -178,7 +180,8 @@ TEST(WindowsPlatform, ReplaceFileSwapsTheWholeFile) {
     TempFolder folder;
     folder.write("despertar.xml", "old");
     std::string reason;
-    ASSERT_TRUE(platform::WindowsPlatform().replaceFile(folder.file("despertar.xml"), "new", reason))
+    ASSERT_TRUE(
+        platform::WindowsPlatform().replaceFile(folder.file("despertar.xml"), "new", reason))
         << reason;
     EXPECT_EQ(folder.read("despertar.xml"), "new");
     EXPECT_FALSE(folder.exists("despertar.xml.tmp"));

@@ -6,17 +6,51 @@
 #include <QTest>
 #include <QTimer>
 
-#include "platform/fake/FakePlatform.h"
-#include "shell/Formats.h"
+#include "base/Formats.h"
+#include "base/ui/uFuncaoMsg.h"
 #include "shell/uFrmGerenciador.h"
-#include "shell/uFuncao.h"
+#include "support/Child.h"
+#include "support/FakePlatform.h"
+#include "support/MockClock.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
+#include "wakeup/CadDespertadorLogic.h"
+#include "wakeup/WakeupTable.h"
+
+using namespace wakeup;
 
 namespace {
 
 const TDateTime kAgora = EncodeDate(2024, 12, 9) + EncodeTime(14, 30, 5, 0);
 const QString kSenhaAgora = QStringLiteral("A36383");  // 9 Dec, 14 h
+
+QSystemTrayIcon* TrayIcon(const TFrmGerenciadorExecutaveis& w) {
+    return Child<QSystemTrayIcon>(&w, "TrayIcon");
+}
+QMenu* popMenuBandeja(const TFrmGerenciadorExecutaveis& w) {
+    return Child<QMenu>(&w, "popMenuBandeja");
+}
+QTimer* tmAbrirExecutavel(const TFrmGerenciadorExecutaveis& w) {
+    return Child<QTimer>(&w, "tmAbrirExecutavel");
+}
+QTimer* tmDespertador(const TFrmGerenciadorExecutaveis& w) {
+    return Child<QTimer>(&w, "tmDespertador");
+}
+QPlainTextEdit* memLog(const TFrmGerenciadorExecutaveis& w) {
+    return Child<QPlainTextEdit>(&w, "memLog");
+}
+QAction* Sair(const TFrmGerenciadorExecutaveis& w) {
+    return Child<QAction>(&w, "Sair");
+}
+
+void DoubleClickTheTrayIcon(const TFrmGerenciadorExecutaveis& w) {
+    emit TrayIcon(w)->activated(QSystemTrayIcon::DoubleClick);
+}
+
+// One tick of a timer, without waiting for its interval.
+void Tick(QTimer* timer) {
+    QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+}
 
 }  // namespace
 
@@ -32,17 +66,17 @@ private slots:
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         QCOMPARE(w.windowTitle(), QStringLiteral("Gerencia de Aplicativos ZELKO"));
         QCOMPARE(w.size(), QSize(344, 221));
-        QCOMPARE(w.TrayIcon->toolTip(), QStringLiteral("Gerente de Aplicativos ZELKO"));
-        QVERIFY(w.TrayIcon->isVisible());
+        QCOMPARE(TrayIcon(w)->toolTip(), QStringLiteral("Gerente de Aplicativos ZELKO"));
+        QVERIFY(TrayIcon(w)->isVisible());
         QVERIFY(!w.isVisible());
         QStringList entries;
-        for (QAction* a : w.popMenuBandeja->actions())
+        for (QAction* a : popMenuBandeja(w)->actions())
             entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(entries, (QStringList{"&Despertador", "&Lista de Processos", "-", "&Sair"}));
-        QVERIFY(w.tmAbrirExecutavel->isActive());
-        QCOMPARE(w.tmAbrirExecutavel->interval(), 30000);
-        QVERIFY(w.tmDespertador->isActive());
-        QCOMPARE(w.tmDespertador->interval(), 12000);
+        QVERIFY(tmAbrirExecutavel(w)->isActive());
+        QCOMPARE(tmAbrirExecutavel(w)->interval(), 30000);
+        QVERIFY(tmDespertador(w)->isActive());
+        QCOMPARE(tmDespertador(w)->interval(), 12000);
     }
 
     void startLine_data() {
@@ -57,7 +91,7 @@ private slots:
         platform::FakePlatform fake;
         MockClock clock(moment);
         TFrmGerenciadorExecutaveis w(fake, clock, true);
-        QCOMPARE(w.memLog->toPlainText(), line);
+        QCOMPARE(memLog(w)->toPlainText(), line);
     }
 
     // One run of the modal loop through the visibility rules, ending with the password.
@@ -65,42 +99,60 @@ private slots:
         platform::FakePlatform fake;
         MockClock clock(kAgora);
         TFrmGerenciadorExecutaveis w(fake, clock, true);
-        FrmGerenciadorExecutaveis = &w;
         bool steps = false;
         QTimer::singleShot(0, [&] {
             QVERIFY(!w.isVisible());  // shown, then hidden at once
-            QVERIFY(w.TrayIcon->isVisible());
+            QVERIFY(TrayIcon(w)->isVisible());
 
-            w.TrayIconDblClick();
+            DoubleClickTheTrayIcon(w);
             QVERIFY(w.isVisible());
             QVERIFY(!w.isMinimized());
-            QVERIFY(!w.TrayIcon->isVisible());
+            QVERIFY(!TrayIcon(w)->isVisible());
 
             w.close();  // close button: refused, back to the tray
             QVERIFY(!w.isVisible());
-            QVERIFY(w.TrayIcon->isVisible());
+            QVERIFY(TrayIcon(w)->isVisible());
 
-            w.TrayIconDblClick();
+            DoubleClickTheTrayIcon(w);
             w.setWindowState(Qt::WindowMinimized);
             QVERIFY(!w.isVisible());
-            QVERIFY(w.TrayIcon->isVisible());
+            QVERIFY(TrayIcon(w)->isVisible());
 
             ModalAnswers answers;
             answers.then(ModalAnswers::cancel());
-            w.Sair->trigger();
+            Sair(w)->trigger();
             QCOMPARE(answers.titles, QStringList{"Informe a senha de Supervisor"});
             QVERIFY(!w.isVisible());
-            QVERIFY(w.tmAbrirExecutavel->isActive());
-            QVERIFY(w.tmDespertador->isActive());
+            QVERIFY(tmAbrirExecutavel(w)->isActive());
+            QVERIFY(tmDespertador(w)->isActive());
             steps = true;
 
             answers.then(ModalAnswers::type("000000")).then(ModalAnswers::type(kSenhaAgora));
-            w.Sair->trigger();  // the loop ends once this handler returns
+            Sair(w)->trigger();  // the loop ends once this handler returns
         });
         w.ShowModal();
-        FrmGerenciadorExecutaveis = nullptr;
         QVERIFY(steps);
-        QCOMPARE(w.memLog->toPlainText().count('\n'), 0);
+        QCOMPARE(memLog(w)->toPlainText().count('\n'), 0);
+    }
+
+    // Shown from the tray, the window needs no password to exit: its tray menu is out of reach.
+    void exitWhileTheWindowIsShownAsksNoPassword() {
+        platform::FakePlatform fake;
+        MockClock clock(kAgora);
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        QStringList boxes;
+        QTimer::singleShot(0, [&] {
+            DoubleClickTheTrayIcon(w);
+            ModalAnswers answers;  // no box is expected
+            Sair(w)->trigger();
+            boxes = answers.unexpected;
+            if (!boxes.isEmpty()) {  // the box was closed unanswered: end the run anyway
+                answers.then(ModalAnswers::type(kSenhaAgora));
+                Sair(w)->trigger();
+            }
+        });
+        w.ShowModal();
+        QCOMPARE(boxes, QStringList{});
     }
 
     void exitChosenInsideAnotherBoxEndsAfterIt() {
@@ -113,7 +165,7 @@ private slots:
             answers.then([&](QWidget* box) {
                 ModalAnswers inner;
                 inner.then(ModalAnswers::type(kSenhaAgora));
-                w.Sair->trigger();  // nested inside the box's loop
+                Sair(w)->trigger();  // nested inside the box's loop
                 QVERIFY(box->isVisible());
                 ModalAnswers::click(QMessageBox::Ok)(box);
             });
@@ -132,8 +184,8 @@ private slots:
         fake.processes = std::vector<std::string>{"caixa"};
         MockClock clock(kAgora);
         TFrmGerenciadorExecutaveis w(fake, clock, true);
-        w.tmAbrirExecutavelTimer();  // the pass runs from the event loop, after the tick
-        QTRY_COMPARE(w.memLog->toPlainText(),
+        Tick(tmAbrirExecutavel(w));  // the pass runs from the event loop, after the tick
+        QTRY_COMPARE(memLog(w)->toPlainText(),
                      QStringLiteral("Gerenciador iniciado 09/12/2024 14:30:05\n"
                                     "leitor foi aberto 09/12/2024 14:30:05"));
         QCOMPARE(fake.opened.size(), size_t(1));
@@ -145,19 +197,17 @@ private slots:
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
         MockClock clock(kAgora);
+        {
+            // A call stored for this minute, as the editor leaves it.
+            std::unique_ptr<TClientDataSet> stored;
+            CriarCDSDespertador(stored, fake);
+            IncluirRegistro(*stored, fake, {kAgora, "14:30", "305", "", ""});
+        }
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         w.CriarCDSDespertador();
-        TClientDataSet& cds = *w.Table();
-        cds.Insert();
-        cds.FieldByName("DesCodigo").SetAsInteger(1);
-        cds.FieldByName("DesData").SetAsDateTime(kAgora);
-        cds.FieldByName("DesHora").SetAsDateTime(kAgora);
-        cds.FieldByName("DesApto").SetAsString("305");
-        cds.FieldByName("DesStatus").SetAsInteger(0);
-        cds.Post();
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Ok));
-        w.tmDespertadorTimer();
+        Tick(tmDespertador(w));
         QTRY_COMPARE(answers.titles, QStringList{"Despertar Apto 305"});
         QCOMPARE(answers.texts, QStringList{"Data e Hora: 09/12/2024 14:30 Obs.: "});
         QVERIFY(folder.read("despertar.xml").find("DesStatus=\"1\"") != std::string::npos);
@@ -167,18 +217,16 @@ private slots:
         platform::FakePlatform fake;
         MockClock clock(kAgora);
         TFrmGerenciadorExecutaveis w(fake, clock, false);
-        FrmGerenciadorExecutaveis = &w;
         QTimer::singleShot(0, [&] {
             QVERIFY(w.isVisible());
             w.close();
             QVERIFY(w.isVisible());
             ModalAnswers answers;  // visible, yet the password is still asked
             answers.then(ModalAnswers::type(kSenhaAgora));
-            w.Sair->trigger();
+            Sair(w)->trigger();
             QCOMPARE(answers.pending(), 0);
         });
         w.ShowModal();
-        FrmGerenciadorExecutaveis = nullptr;
     }
 };
 

@@ -1,10 +1,10 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "platform/fake/FakePlatform.h"
-#include "shell/Formats.h"
-#include "shell/uFrmGerenciador.h"
-#include "shell/uFuncoesSenhaZelko.h"
+#include "base/Formats.h"
+#include "base/uFuncoesSenhaZelko.h"
+#include "shell/VerificarSenhaSupervisor.h"
+#include "support/MockClock.h"
 #include "support/ModalAnswers.h"
 
 namespace {
@@ -108,14 +108,9 @@ private slots:
     }
 
     void visibleTrayWindowPassesWithoutABox() {
-        platform::FakePlatform fake;
         MockClock clock(kTenFiftyNine);
-        TFrmGerenciadorExecutaveis window(fake, clock, true);
-        FrmGerenciadorExecutaveis = &window;
-        window.show();
-        QVERIFY(VerificarSenhaSupervisor("x", clock));
+        QVERIFY(VerificarSenhaSupervisor("x", clock, [] { return true; }));
         QCOMPARE(AppFormats().ShortDateFormat, FormatSettings{}.ShortDateFormat);
-        FrmGerenciadorExecutaveis = nullptr;
     }
 };
 

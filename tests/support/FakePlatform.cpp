@@ -1,4 +1,4 @@
-#include "platform/fake/FakePlatform.h"
+#include "support/FakePlatform.h"
 
 #include <fstream>
 
@@ -32,7 +32,6 @@ std::optional<std::vector<std::string>> FakePlatform::processNames() {
 OpenResult FakePlatform::open(const std::string& path, const std::string& folder) {
     opened.push_back({path, folder});
     if (failingPaths.count(path)) return {false, "arquivo não encontrado"};
-    if (startedProcessesShow && processes) processes->push_back(path);
     return {};
 }
 

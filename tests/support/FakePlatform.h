@@ -15,7 +15,8 @@ public:
     std::string executablePath() const override { return exePath; }
     std::unique_ptr<InstanceLock> acquireInstanceLock(const std::string& name) override;
     RegionalFormats regionalFormats() const override { return formats; }
-    TDateTime localNow() const override { return now; }
+    // The program reads the time through a Clock; tests move a MockClock instead.
+    LocalTime localNow() const override { return {}; }
     std::string pathSeparators() const override { return separators; }
     std::string executableFilter() const override { return "Executáveis (*)"; }
     std::optional<std::vector<std::string>> processNames() override;
@@ -27,22 +28,19 @@ public:
 
     std::string exePath = "/opt/tresmon/tresmon";
     RegionalFormats formats;
-    TDateTime now = 0;
     std::string separators = "/";
 
-    // Process list: nothing means the snapshot fails. A started path shows in later snapshots
-    // when `startedProcessesShow` is set.
+    // Process list: nothing means the snapshot fails.
     std::optional<std::vector<std::string>> processes = std::vector<std::string>{};
-    bool startedProcessesShow = false;
-    int snapshots = 0;
+    int snapshots = 0;  // snapshots taken
     struct OpenCall {
         std::string path;
         std::string folder;
     };
     std::vector<OpenCall> opened;
-    std::set<std::string> failingPaths;
-    bool failReplaceFile = false;  // replaceFile() fails and leaves the file alone
-    int filesReplaced = 0;         // open() of these fails with "arquivo não encontrado"
+    std::set<std::string> failingPaths;  // open() of these fails with "arquivo não encontrado"
+    bool failReplaceFile = false;        // replaceFile() fails and leaves the file alone
+    int filesReplaced = 0;               // successful replaceFile() calls
 
 private:
     std::shared_ptr<std::set<std::string>> heldLocks_ = std::make_shared<std::set<std::string>>();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "platform/fake/FakePlatform.h"
-#include "shell/Formats.h"
+#include "base/Formats.h"
+#include "support/FakePlatform.h"
 #include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/WakeupTable.h"
+
+using namespace wakeup;
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "shell/Formats.h"
+#include "base/Formats.h"
 #include "wakeup/ClientDataSet.h"
+
+using namespace wakeup;
 
 namespace {
 

@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <functional>
 
-#include "platform/fake/FakePlatform.h"
-#include "shell/Formats.h"
+#include "base/Formats.h"
+#include "support/FakePlatform.h"
+#include "support/MockClock.h"
 #include "support/TempFolder.h"
 #include "wakeup/DueCallCheck.h"
 #include "wakeup/WakeupTable.h"
+
+using namespace wakeup;
 
 namespace {
 

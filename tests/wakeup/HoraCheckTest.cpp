@@ -2,6 +2,8 @@
 
 #include "wakeup/HoraCheck.h"
 
+using namespace wakeup;
+
 namespace {
 
 struct HoraCase {

@@ -4,8 +4,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/fake/FakePlatform.h"
+#include "support/FakePlatform.h"
 #include "wakeup/WakeupTable.h"
+
+using namespace wakeup;
 
 class SaveCrashTest : public QObject {
     Q_OBJECT

@@ -5,6 +5,8 @@
 #include "support/PlatformInFolder.h"
 #include "wakeup/WakeupTable.h"
 
+using namespace wakeup;
+
 int main(int argc, char* argv[]) {
     if (argc < 2) return 2;
     PlatformInFolder platform(argv[1]);

@@ -2,6 +2,8 @@
 
 #include "watchdog/CadProcessoLogic.h"
 
+using namespace watchdog;
+
 namespace {
 
 using Rows = std::vector<std::string>;

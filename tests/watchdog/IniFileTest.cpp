@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
-#include "shell/TextCodec.h"
+#include "base/TextCodec.h"
 #include "support/TempFolder.h"
 #include "watchdog/IniFile.h"
+
+using namespace watchdog;
 
 namespace {
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "base/Formats.h"
 #include "platform/TextEncoding.h"
-#include "platform/fake/FakePlatform.h"
-#include "shell/Formats.h"
+#include "support/FakePlatform.h"
+#include "support/MockClock.h"
 #include "support/TempFolder.h"
 #include "watchdog/ProcessCheck.h"
+
+using namespace watchdog;
 
 namespace {
 

@@ -7,9 +7,12 @@
 #include <thread>
 
 #include "platform/posix/PosixPlatform.h"
+#include "support/MockClock.h"
 #include "support/PlatformInFolder.h"
 #include "support/TempFolder.h"
 #include "watchdog/ProcessCheck.h"
+
+using namespace watchdog;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "wakeup/AlarmSound.h"
+#include "wakeup/ui/AlarmSound.h"
 
 #include <QSoundEffect>
 #include <QTimer>

@@ -1,12 +1,12 @@
-#include "wakeup/EditHora.h"
+#include "wakeup/ui/EditHora.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QMessageBox>
 #include <QTimer>
 
-#include "shell/Formats.h"
-#include "shell/ModalWindows.h"
+#include "base/Formats.h"
+#include "base/ui/ModalWindows.h"
 #include "wakeup/HoraCheck.h"
 
 namespace {
@@ -30,7 +30,7 @@ void TEditHora::SetafHora(TDateTime value) {
 }
 
 bool TEditHora::VerHoraOk() {
-    const HoraCompletada r = ::VerHoraOk(displayText().toStdString(), sHora);
+    const wakeup::HoraCompletada r = wakeup::VerHoraOk(displayText().toStdString(), sHora);
     if (r.ok) return true;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Erro"), QStringLiteral("Hora inválida."),
                     QMessageBox::Ok, window());

@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <string>
 
-#include "shell/DateTime.h"
+#include "base/DateTime.h"
 
 // A masked field for a time of day "hh:nn". It remembers the last accepted time (`Hora`, and
 // as "hh:nn:ss" in `sHora`); on leaving it, blank digits are completed from that time, an

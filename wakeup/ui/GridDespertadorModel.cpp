@@ -1,8 +1,10 @@
-#include "wakeup/GridDespertadorModel.h"
+#include "wakeup/ui/GridDespertadorModel.h"
+
+#include <QColor>
 
 namespace {
 
-const std::string& Cell(const LinhaGrid& l, int column) {
+const std::string& Cell(const wakeup::LinhaGrid& l, int column) {
     switch (column) {
         case cCOL_CODIGO:
             return l.codigo;
@@ -21,13 +23,13 @@ const std::string& Cell(const LinhaGrid& l, int column) {
 
 }  // namespace
 
-void GridDespertadorModel::Reset(std::vector<LinhaGrid> linhas) {
+void GridDespertadorModel::Reset(std::vector<wakeup::LinhaGrid> linhas) {
     beginResetModel();
     linhas_ = std::move(linhas);
     endResetModel();
 }
 
-void GridDespertadorModel::InsertLinha(int row, LinhaGrid linha) {
+void GridDespertadorModel::InsertLinha(int row, wakeup::LinhaGrid linha) {
     beginInsertRows({}, row, row);
     linhas_.insert(linhas_.begin() + row, std::move(linha));
     endInsertRows();
@@ -52,6 +54,9 @@ QVariant GridDespertadorModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole)
         return QString::fromStdString(Cell(Linha(index.row()), index.column()));
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role == Qt::ForegroundRole)
+        return wakeup::LinhaUltrapassada(Linha(index.row()), clock_.Now()) ? QColor(255, 0, 0)
+                                                                           : QColor(Qt::black);
     return {};
 }
 

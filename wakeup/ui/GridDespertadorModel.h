@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
+#include "base/Clock.h"
 #include "wakeup/CadDespertadorLogic.h"
 
 constexpr int cCOL_CODIGO = 0;
@@ -13,19 +14,21 @@ constexpr int cCOL_PLACAVEICULO = 4;
 constexpr int cCOL_OBS = 5;
 
 // The wake-up call editor's grid rows, six text columns, the code first. The grid shows them
-// through a view, so a change touches one row, and a reload is one reset.
+// through a view, so a change touches one row, and a reload is one reset. A past call's row
+// has red text.
 class GridDespertadorModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    GridDespertadorModel(const Clock& clock, QObject* parent)
+        : QAbstractTableModel(parent), clock_(clock) {}
 
-    const std::vector<LinhaGrid>& Linhas() const { return linhas_; }
-    const LinhaGrid& Linha(int row) const { return linhas_[static_cast<std::size_t>(row)]; }
+    const std::vector<wakeup::LinhaGrid>& Linhas() const { return linhas_; }
+    const wakeup::LinhaGrid& Linha(int row) const { return linhas_[static_cast<std::size_t>(row)]; }
     int Count() const { return static_cast<int>(linhas_.size()); }
 
-    void Reset(std::vector<LinhaGrid> linhas);
-    void InsertLinha(int row, LinhaGrid linha);
+    void Reset(std::vector<wakeup::LinhaGrid> linhas);
+    void InsertLinha(int row, wakeup::LinhaGrid linha);
     void RemoveLinha(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -34,5 +37,6 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    std::vector<LinhaGrid> linhas_;
+    const Clock& clock_;
+    std::vector<wakeup::LinhaGrid> linhas_;
 };

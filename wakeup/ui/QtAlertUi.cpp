@@ -1,7 +1,7 @@
-#include "wakeup/QtAlertUi.h"
+#include "wakeup/ui/QtAlertUi.h"
 
-#include "shell/ErrorBox.h"
-#include "shell/uFuncao.h"
+#include "base/ui/ErrorBox.h"
+#include "base/ui/uFuncaoMsg.h"
 
 void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo) {
     TFuncao::MsgAtencao(pTexto, pTitulo);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "wakeup/AlarmSound.h"
 #include "wakeup/DueCallCheck.h"
+#include "wakeup/ui/AlarmSound.h"
 
 // The due-call check's boxes and sound, in widgets.
-class QtAlertUi : public AlertUi {
+class QtAlertUi : public wakeup::AlertUi {
 public:
     QtAlertUi(platform::Platform& platform, QObject* owner)
         : platform_(platform), sound_(new AlarmSound(owner)) {}

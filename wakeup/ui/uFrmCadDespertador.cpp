@@ -1,4 +1,4 @@
-#include "wakeup/uFrmCadDespertador.h"
+#include "wakeup/ui/uFrmCadDespertador.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,24 +16,16 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "shell/ErrorBox.h"
-#include "shell/Formats.h"
-#include "shell/OpenOnce.h"
-#include "shell/uFuncao.h"
-#include "wakeup/EditHora.h"
+#include "base/Formats.h"
+#include "base/ui/ErrorBox.h"
+#include "base/ui/OpenOnce.h"
+#include "base/ui/WindowLook.h"
+#include "base/ui/uFuncaoMsg.h"
+#include "wakeup/ui/EditHora.h"
 
 TFrmCadDespertador* FrmCadDespertador = nullptr;
 
 namespace {
-
-const QColor kVermelho(255, 0, 0);
-
-QFont Roboto(int pixels, bool bold = false) {
-    QFont font(QStringLiteral("Roboto"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // The application's short date format in Qt's notation.
 QString QtDateFormat(const FormatSettings& f) {
@@ -62,23 +54,21 @@ TDateTime FromQDate(const QDate& date) {
     return EncodeDate(date.year(), date.month(), date.day());
 }
 
-// Past rows are written in red, selected or not; the active cell in bold.
+// Rows keep their text colour (red for past calls) when selected; the active cell is bold.
 class PastRowDelegate : public QStyledItemDelegate {
 public:
-    PastRowDelegate(TFrmCadDespertador* form, QTableView* grid)
-        : QStyledItemDelegate(form), form_(form), grid_(grid) {}
+    explicit PastRowDelegate(QTableView* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QColor color = form_->LinhaPassada(index.row()) ? kVermelho : QColor(Qt::black);
+        const QColor color = index.data(Qt::ForegroundRole).value<QColor>();
         option->palette.setColor(QPalette::Text, color);
         option->palette.setColor(QPalette::HighlightedText, color);
         if (index == grid_->currentIndex()) option->font = Roboto(13, true);
     }
 
 private:
-    TFrmCadDespertador* form_;
     QTableView* grid_;
 };
 
@@ -105,11 +95,9 @@ QLineEdit* UpperCaseEdit(QWidget* parent, int maxLength) {
 
 }  // namespace
 
-TFrmCadDespertador::TFrmCadDespertador(TClientDataSet& table, platform::Platform& platform,
+TFrmCadDespertador::TFrmCadDespertador(wakeup::TClientDataSet& table, platform::Platform& platform,
                                        const Clock& clock, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(parent, FixedWindowFlags(Qt::Dialog)),
       cdsDespertador(table),
       platform_(platform),
       clock_(clock) {
@@ -123,86 +111,99 @@ void TFrmCadDespertador::BuildLayout() {
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
-    pnlFundo = new QFrame(this);
-    pnlFundo->setFrameShape(QFrame::NoFrame);
-    pnlFundo->setGeometry(0, 0, 695, 461);
-    pnlTopo = new QFrame(pnlFundo);
-    pnlTopo->setFrameShape(QFrame::NoFrame);
-    pnlTopo->setGeometry(0, 0, 695, 58);
+    ui.pnlFundo = new QFrame(this);
+    ui.pnlFundo->setObjectName(QStringLiteral("pnlFundo"));
+    ui.pnlFundo->setFrameShape(QFrame::NoFrame);
+    ui.pnlFundo->setGeometry(0, 0, 695, 461);
+    ui.pnlTopo = new QFrame(ui.pnlFundo);
+    ui.pnlTopo->setObjectName(QStringLiteral("pnlTopo"));
+    ui.pnlTopo->setFrameShape(QFrame::NoFrame);
+    ui.pnlTopo->setGeometry(0, 0, 695, 58);
 
-    Label("Data", pnlTopo, 8, 28);
-    Label("Hora", pnlTopo, 119, 28);
-    Label("Apto", pnlTopo, 175, 27);
-    Label("Placa veículo", pnlTopo, 250, 77);
-    Label("Observações", pnlTopo, 354, 77);
+    Label("Data", ui.pnlTopo, 8, 28);
+    Label("Hora", ui.pnlTopo, 119, 28);
+    Label("Apto", ui.pnlTopo, 175, 27);
+    Label("Placa veículo", ui.pnlTopo, 250, 77);
+    Label("Observações", ui.pnlTopo, 354, 77);
 
-    dtpData = new QDateEdit(pnlTopo);
-    dtpData->setCalendarPopup(true);
-    dtpData->setDisplayFormat(QtDateFormat(AppFormats()));
-    dtpData->setDate(QDate(2023, 4, 19));
-    dtpData->setGeometry(8, 28, 103, 23);
+    ui.dtpData = new QDateEdit(ui.pnlTopo);
+    ui.dtpData->setObjectName(QStringLiteral("dtpData"));
+    ui.dtpData->setCalendarPopup(true);
+    ui.dtpData->setDisplayFormat(QtDateFormat(AppFormats()));
+    ui.dtpData->setDate(QDate(2023, 4, 19));
+    ui.dtpData->setGeometry(8, 28, 103, 23);
 
-    mskHora = new TEditHora(pnlTopo);
-    mskHora->setMaxLength(5);
-    mskHora->setText(QStringLiteral("09:53"));
-    mskHora->SetafHora(EncodeTime(9, 53, 48, 0));
-    mskHora->SetFormato("hh:nn");
-    mskHora->setGeometry(119, 28, 48, 23);
+    ui.mskHora = new TEditHora(ui.pnlTopo);
+    ui.mskHora->setObjectName(QStringLiteral("mskHora"));
+    ui.mskHora->setMaxLength(5);
+    ui.mskHora->setText(QStringLiteral("09:53"));
+    ui.mskHora->SetafHora(EncodeTime(9, 53, 48, 0));
+    ui.mskHora->SetFormato("hh:nn");
+    ui.mskHora->setGeometry(119, 28, 48, 23);
 
-    edtApto = UpperCaseEdit(pnlTopo, 10);
-    edtApto->setGeometry(175, 28, 67, 23);
-    edtPlacaVeiculo = UpperCaseEdit(pnlTopo, 20);
-    edtPlacaVeiculo->setGeometry(250, 28, 96, 23);
-    edtObs = UpperCaseEdit(pnlTopo, 84);
-    edtObs->setGeometry(354, 28, 246, 23);
+    ui.edtApto = UpperCaseEdit(ui.pnlTopo, 10);
+    ui.edtApto->setObjectName(QStringLiteral("edtApto"));
+    ui.edtApto->setGeometry(175, 28, 67, 23);
+    ui.edtPlacaVeiculo = UpperCaseEdit(ui.pnlTopo, 20);
+    ui.edtPlacaVeiculo->setObjectName(QStringLiteral("edtPlacaVeiculo"));
+    ui.edtPlacaVeiculo->setGeometry(250, 28, 96, 23);
+    ui.edtObs = UpperCaseEdit(ui.pnlTopo, 84);
+    ui.edtObs->setObjectName(QStringLiteral("edtObs"));
+    ui.edtObs->setGeometry(354, 28, 246, 23);
 
-    btnIncluir = new QPushButton(QStringLiteral("&Incluir"), pnlTopo);
-    btnIncluir->setGeometry(609, 28, 75, 23);
-    btnIncluir->setAutoDefault(false);
-    connect(btnIncluir, &QPushButton::clicked, this, &TFrmCadDespertador::btnIncluirClick);
+    ui.btnIncluir = new QPushButton(QStringLiteral("&Incluir"), ui.pnlTopo);
+    ui.btnIncluir->setObjectName(QStringLiteral("btnIncluir"));
+    ui.btnIncluir->setGeometry(609, 28, 75, 23);
+    ui.btnIncluir->setAutoDefault(false);
+    connect(ui.btnIncluir, &QPushButton::clicked, this, &TFrmCadDespertador::btnIncluirClick);
 
-    setTabOrder(dtpData, mskHora);
-    setTabOrder(mskHora, edtApto);
-    setTabOrder(edtApto, edtPlacaVeiculo);
-    setTabOrder(edtPlacaVeiculo, edtObs);
-    setTabOrder(edtObs, btnIncluir);
-    for (QWidget* w : {static_cast<QWidget*>(dtpData), static_cast<QWidget*>(mskHora),
-                       static_cast<QWidget*>(edtApto), static_cast<QWidget*>(edtPlacaVeiculo),
-                       static_cast<QWidget*>(edtObs)})
+    setTabOrder(ui.dtpData, ui.mskHora);
+    setTabOrder(ui.mskHora, ui.edtApto);
+    setTabOrder(ui.edtApto, ui.edtPlacaVeiculo);
+    setTabOrder(ui.edtPlacaVeiculo, ui.edtObs);
+    setTabOrder(ui.edtObs, ui.btnIncluir);
+    for (QWidget* w : {static_cast<QWidget*>(ui.dtpData), static_cast<QWidget*>(ui.mskHora),
+                       static_cast<QWidget*>(ui.edtApto), static_cast<QWidget*>(ui.edtPlacaVeiculo),
+                       static_cast<QWidget*>(ui.edtObs)})
         w->installEventFilter(this);
 
-    Grid = new QTableView(pnlFundo);
-    model_ = new GridDespertadorModel(this);
-    Grid->setModel(model_);
-    Grid->setGeometry(0, 58, 695, 403);
-    Grid->setFocusPolicy(Qt::NoFocus);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Grid->verticalHeader()->hide();
-    Grid->horizontalHeader()->setFont(Roboto(15, true));
-    Grid->setMouseTracking(true);
-    Grid->setItemDelegate(new PastRowDelegate(this, Grid));
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui.Grid = new QTableView(ui.pnlFundo);
+    ui.Grid->setObjectName(QStringLiteral("Grid"));
+    model_ = new GridDespertadorModel(clock_, this);
+    ui.Grid->setModel(model_);
+    ui.Grid->setGeometry(0, 58, 695, 403);
+    ui.Grid->setFocusPolicy(Qt::NoFocus);
+    ui.Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui.Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ui.Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ui.Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    ui.Grid->verticalHeader()->hide();
+    ui.Grid->horizontalHeader()->setFont(Roboto(15, true));
+    ui.Grid->setMouseTracking(true);
+    ui.Grid->setItemDelegate(new PastRowDelegate(ui.Grid));
+    ui.Grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    popMenuGrid = new QMenu(this);
-    Editar = popMenuGrid->addAction(QStringLiteral("&Editar"));
-    Excluir = popMenuGrid->addAction(QStringLiteral("E&xcluir"));
-    N1 = popMenuGrid->addSeparator();
-    RemoverUltrapassados = popMenuGrid->addAction(QStringLiteral("&Remover Ultrapassados"));
-    connect(Editar, &QAction::triggered, this, &TFrmCadDespertador::EditarClick);
-    connect(Excluir, &QAction::triggered, this, &TFrmCadDespertador::ExcluirClick);
-    connect(RemoverUltrapassados, &QAction::triggered, this,
+    ui.popMenuGrid = new QMenu(this);
+    ui.popMenuGrid->setObjectName(QStringLiteral("popMenuGrid"));
+    ui.Editar = ui.popMenuGrid->addAction(QStringLiteral("&Editar"));
+    ui.Editar->setObjectName(QStringLiteral("Editar"));
+    ui.Excluir = ui.popMenuGrid->addAction(QStringLiteral("E&xcluir"));
+    ui.Excluir->setObjectName(QStringLiteral("Excluir"));
+    ui.N1 = ui.popMenuGrid->addSeparator();
+    ui.RemoverUltrapassados = ui.popMenuGrid->addAction(QStringLiteral("&Remover Ultrapassados"));
+    ui.RemoverUltrapassados->setObjectName(QStringLiteral("RemoverUltrapassados"));
+    connect(ui.Editar, &QAction::triggered, this, &TFrmCadDespertador::EditarClick);
+    connect(ui.Excluir, &QAction::triggered, this, &TFrmCadDespertador::ExcluirClick);
+    connect(ui.RemoverUltrapassados, &QAction::triggered, this,
             &TFrmCadDespertador::RemoverUltrapassadosClick);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        popMenuGridPopup();
-        popMenuGrid->exec(Grid->viewport()->mapToGlobal(at));
+    connect(ui.popMenuGrid, &QMenu::aboutToShow, this, &TFrmCadDespertador::popMenuGridPopup);
+    connect(ui.Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ui.popMenuGrid->exec(ui.Grid->viewport()->mapToGlobal(at));
     });
 }
 
-void TFrmCadDespertador::Abrir(TClientDataSet& pDespertador, platform::Platform& platform,
+void TFrmCadDespertador::Abrir(wakeup::TClientDataSet& pDespertador, platform::Platform& platform,
                                const Clock& clock) {
     OpenOnce(FrmCadDespertador,
              [&] { return new TFrmCadDespertador(pDespertador, platform, clock); });
@@ -221,24 +222,24 @@ void TFrmCadDespertador::keyPressEvent(QKeyEvent* event) {
 
 void TFrmCadDespertador::LimparOsCampos() {
     const TDateTime agora = clock_.Now();
-    dtpData->setDate(ToQDate(agora));
-    mskHora->setText(QString::fromStdString(FormatDateTime("hh:nn", agora)));
-    edtApto->clear();
-    edtPlacaVeiculo->clear();
-    edtObs->clear();
+    ui.dtpData->setDate(ToQDate(agora));
+    ui.mskHora->setText(QString::fromStdString(FormatDateTime("hh:nn", agora)));
+    ui.edtApto->clear();
+    ui.edtPlacaVeiculo->clear();
+    ui.edtObs->clear();
 }
 
 void TFrmCadDespertador::MontarGrid() {
     const int widths[] = {0, 100, 80, 80, 100, 150};
-    for (int c = 0; c < 6; ++c) Grid->setColumnWidth(c, widths[c]);
-    Grid->setColumnHidden(cCOL_CODIGO, true);
-    Grid->verticalHeader()->setDefaultSectionSize(25);
-    Grid->horizontalHeader()->setFixedHeight(25);
-    Grid->horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < 6; ++c) ui.Grid->setColumnWidth(c, widths[c]);
+    ui.Grid->setColumnHidden(cCOL_CODIGO, true);
+    ui.Grid->verticalHeader()->setDefaultSectionSize(25);
+    ui.Grid->horizontalHeader()->setFixedHeight(25);
+    ui.Grid->horizontalHeader()->setStretchLastSection(true);
 }
 
 void TFrmCadDespertador::CarregarGrid() {
-    model_->Reset(::CarregarGrid(cdsDespertador));
+    model_->Reset(wakeup::CarregarGrid(cdsDespertador));
 }
 
 void TFrmCadDespertador::MostrarRegistroAtual() {
@@ -247,7 +248,7 @@ void TFrmCadDespertador::MostrarRegistroAtual() {
     const bool mirrors = model_->Count() == cdsDespertador.RecordCount() - 1 &&
                          (model_->Count() == 0 || !model_->Linha(0).vazia());
     if (!mirrors || row < 0) return CarregarGrid();
-    model_->InsertLinha(row, LinhaDoRegistro(CamposTabela(cdsDespertador)));
+    model_->InsertLinha(row, wakeup::LinhaDoRegistro(wakeup::CamposTabela(cdsDespertador)));
 }
 
 void TFrmCadDespertador::RemoverLinha(int row) {
@@ -255,13 +256,8 @@ void TFrmCadDespertador::RemoverLinha(int row) {
     model_->RemoveLinha(row);
 }
 
-bool TFrmCadDespertador::LinhaPassada(int tableRow) const {
-    if (tableRow < 0 || tableRow >= model_->Count()) return false;
-    return LinhaUltrapassada(model_->Linha(tableRow), clock_.Now());
-}
-
 int TFrmCadDespertador::LinhaSelecionada() const {
-    const int row = Grid->currentIndex().row();
+    const int row = ui.Grid->currentIndex().row();
     if (row < 0 || row >= model_->Count()) return -1;
     return row;
 }
@@ -270,35 +266,35 @@ void TFrmCadDespertador::popMenuGridPopup() {
     RunGuarded([this] {
         const int row = LinhaSelecionada();
         const bool hasCall = row >= 0 && !model_->Linha(row).vazia();
-        Editar->setEnabled(hasCall);
-        Excluir->setEnabled(hasCall);
-        RemoverUltrapassados->setEnabled(true);
+        ui.Editar->setEnabled(hasCall);
+        ui.Excluir->setEnabled(hasCall);
+        ui.RemoverUltrapassados->setEnabled(true);
     });
 }
 
-CamposDespertador TFrmCadDespertador::Campos() const {
-    return {FromQDate(dtpData->date()), mskHora->displayText().toStdString(),
-            edtApto->text().toStdString(), edtPlacaVeiculo->text().toStdString(),
-            edtObs->text().toStdString()};
+wakeup::CamposDespertador TFrmCadDespertador::Campos() const {
+    return {FromQDate(ui.dtpData->date()), ui.mskHora->displayText().toStdString(),
+            ui.edtApto->text().toStdString(), ui.edtPlacaVeiculo->text().toStdString(),
+            ui.edtObs->text().toStdString()};
 }
 
 bool TFrmCadDespertador::VerificarDataHora() const {
-    return ::VerificarDataHora(FromQDate(dtpData->date()), mskHora->displayText().toStdString(),
-                               clock_.Now());
+    return wakeup::VerificarDataHora(FromQDate(ui.dtpData->date()),
+                                     ui.mskHora->displayText().toStdString(), clock_.Now());
 }
 
 void TFrmCadDespertador::AvisarDataHora() {
     TFuncao::MsgAtencao("Informe uma data ou horário maior ou igual ao atual!", "Atenção!");
-    if (DayOf(clock_.Now()) > DayOf(FromQDate(dtpData->date())))
-        dtpData->setFocus();
+    if (DayOf(clock_.Now()) > DayOf(FromQDate(ui.dtpData->date())))
+        ui.dtpData->setFocus();
     else
-        mskHora->setFocus();
+        ui.mskHora->setFocus();
 }
 
 void TFrmCadDespertador::btnIncluirClick() {
     RunGuarded([this] {
         // Pressed through its accelerator, the time field has not been left: check it now.
-        if (mskHora->hasFocus() && !mskHora->ConfirmarHora()) return;
+        if (ui.mskHora->hasFocus() && !ui.mskHora->ConfirmarHora()) return;
         if (FMetodoIncluirEditar == taIncluir)
             IncluirRegistro();
         else
@@ -315,9 +311,9 @@ void TFrmCadDespertador::IncluirRegistro() {
         AvisarDataHora();
         return;
     }
-    ::IncluirRegistro(cdsDespertador, platform_, Campos());
+    wakeup::IncluirRegistro(cdsDespertador, platform_, Campos());
     LimparOsCampos();
-    dtpData->setFocus();
+    ui.dtpData->setFocus();
     MostrarRegistroAtual();
 }
 
@@ -327,7 +323,7 @@ void TFrmCadDespertador::EditarRegistro() {
         return;
     }
     const bool found =
-        ::EditarRegistro(cdsDespertador, platform_, std::stoi(FCodigoEdicao), Campos());
+        wakeup::EditarRegistro(cdsDespertador, platform_, std::stoi(FCodigoEdicao), Campos());
     if (found)
         MostrarRegistroAtual();
     else
@@ -338,7 +334,7 @@ void TFrmCadDespertador::EditarRegistro() {
         return;
     }
     LimparOsCampos();
-    dtpData->setFocus();
+    ui.dtpData->setFocus();
 }
 
 void TFrmCadDespertador::EditarClick() {
@@ -346,17 +342,17 @@ void TFrmCadDespertador::EditarClick() {
         const int row = LinhaSelecionada();
         if (row < 0 || model_->Linha(row).vazia()) return;
         if (!TFuncao::MsgConfirma("Deseja realmente editar o registro selecionado?")) return;
-        const LinhaGrid linha = model_->Linha(row);
+        const wakeup::LinhaGrid linha = model_->Linha(row);
         FMetodoIncluirEditar = taEditar;
         FCodigoEdicao = linha.codigo;
-        dtpData->setDate(ToQDate(linha.dataReal));
-        mskHora->setText(QString::fromStdString(linha.hora));
-        edtApto->setText(QString::fromStdString(linha.apto));
-        edtPlacaVeiculo->setText(QString::fromStdString(linha.placa));
-        edtObs->setText(QString::fromStdString(linha.obs));
+        ui.dtpData->setDate(ToQDate(linha.dataReal));
+        ui.mskHora->setText(QString::fromStdString(linha.hora));
+        ui.edtApto->setText(QString::fromStdString(linha.apto));
+        ui.edtPlacaVeiculo->setText(QString::fromStdString(linha.placa));
+        ui.edtObs->setText(QString::fromStdString(linha.obs));
         // The call stays in the table; the grid hides it until the edit is done.
         if (model_->Count() == 1)
-            model_->Reset({LinhaGrid{}});
+            model_->Reset({wakeup::LinhaGrid{}});
         else
             model_->RemoveLinha(row);
     });
@@ -368,7 +364,7 @@ void TFrmCadDespertador::ExcluirClick() {
         if (row < 0 || model_->Linha(row).vazia()) return;
         if (!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?")) return;
         const int vCodigo = std::stoi(model_->Linha(row).codigo);
-        if (::ExcluirRegistro(cdsDespertador, platform_, vCodigo))
+        if (wakeup::ExcluirRegistro(cdsDespertador, platform_, vCodigo))
             RemoverLinha(row);
         else
             CarregarGrid();
@@ -382,7 +378,7 @@ void TFrmCadDespertador::RemoverUltrapassadosClick() {
             ~Reload() { form->CarregarGrid(); }  // also after a failed save: the calls went
         } reload{this};
         if (TFuncao::MsgConfirma("Deseja realmente excluir os registros ultrapassados?"))
-            ::RemoverUltrapassados(cdsDespertador, platform_, model_->Linhas(), clock_.Now());
+            wakeup::RemoverUltrapassados(cdsDespertador, platform_, model_->Linhas(), clock_.Now());
     });
 }
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Clock.h"
 #include "platform/Platform.h"
-#include "shell/Clock.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/ClientDataSet.h"
-#include "wakeup/GridDespertadorModel.h"
+#include "wakeup/ui/GridDespertadorModel.h"
 
 class QAction;
 class QDateEdit;
@@ -30,47 +30,45 @@ class TFrmCadDespertador : public QDialog {
 
 public:
     // Opens the editor modally on `pDespertador`; while one is open, brings it to the front.
-    static void Abrir(TClientDataSet& pDespertador, platform::Platform& platform,
+    static void Abrir(wakeup::TClientDataSet& pDespertador, platform::Platform& platform,
                       const Clock& clock);
 
-    TFrmCadDespertador(TClientDataSet& table, platform::Platform& platform, const Clock& clock,
-                       QWidget* parent = nullptr);
+    TFrmCadDespertador(wakeup::TClientDataSet& table, platform::Platform& platform,
+                       const Clock& clock, QWidget* parent = nullptr);
 
     // Fields cleared, grid built and filled: what opening does before showing the window.
     void Preparar();
 
-    // Grid rows as shown (1-based like the cells: row r is table row r - 1).
-    const std::vector<LinhaGrid>& Linhas() const { return model_->Linhas(); }
-    bool LinhaPassada(int tableRow) const;
-    int Modo() const { return FMetodoIncluirEditar; }
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
-    QFrame* pnlFundo = nullptr;
-    QFrame* pnlTopo = nullptr;
-    QDateEdit* dtpData = nullptr;
-    TEditHora* mskHora = nullptr;
-    QLineEdit* edtApto = nullptr;
-    QLineEdit* edtPlacaVeiculo = nullptr;
-    QLineEdit* edtObs = nullptr;
-    QPushButton* btnIncluir = nullptr;
-    QTableView* Grid = nullptr;
-    QMenu* popMenuGrid = nullptr;
-    QAction* Editar = nullptr;
-    QAction* Excluir = nullptr;
-    QAction* N1 = nullptr;
-    QAction* RemoverUltrapassados = nullptr;
-
-public slots:
+private slots:
     void btnIncluirClick();
     void EditarClick();
     void ExcluirClick();
     void RemoverUltrapassadosClick();
     void popMenuGridPopup();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
+    // The widgets, each named after its field for tests and accessibility.
+    struct Widgets {
+        QFrame* pnlFundo = nullptr;
+        QFrame* pnlTopo = nullptr;
+        QDateEdit* dtpData = nullptr;
+        TEditHora* mskHora = nullptr;
+        QLineEdit* edtApto = nullptr;
+        QLineEdit* edtPlacaVeiculo = nullptr;
+        QLineEdit* edtObs = nullptr;
+        QPushButton* btnIncluir = nullptr;
+        QTableView* Grid = nullptr;
+        QMenu* popMenuGrid = nullptr;
+        QAction* Editar = nullptr;
+        QAction* Excluir = nullptr;
+        QAction* N1 = nullptr;
+        QAction* RemoverUltrapassados = nullptr;
+    };
+
     void BuildLayout();
     void LimparOsCampos();
     void MontarGrid();
@@ -83,11 +81,12 @@ private:
     void EditarRegistro();
     bool VerificarDataHora() const;
     void AvisarDataHora();
-    CamposDespertador Campos() const;
+    wakeup::CamposDespertador Campos() const;
     int LinhaSelecionada() const;  // table row, -1 for none
     void TrocarCampo(QWidget* pSender);
 
-    TClientDataSet& cdsDespertador;
+    Widgets ui;
+    wakeup::TClientDataSet& cdsDespertador;
     platform::Platform& platform_;
     const Clock& clock_;
     int FMetodoIncluirEditar = taIncluir;

@@ -1,4 +1,4 @@
-#include "watchdog/FileNameEdit.h"
+#include "watchdog/ui/FileNameEdit.h"
 
 #include <QDir>
 #include <QDragEnterEvent>
@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "shell/ModalWindows.h"
+#include "base/ui/ModalWindows.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "watchdog/uFrmCadProcesso.h"
+#include "watchdog/ui/uFrmCadProcesso.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -13,71 +13,67 @@
 #include <QScreen>
 #include <QTableWidget>
 
-#include "shell/ErrorBox.h"
-#include "shell/ModalWindows.h"
-#include "shell/OpenOnce.h"
-#include "shell/uFuncao.h"
+#include "base/ui/ErrorBox.h"
+#include "base/ui/ModalWindows.h"
+#include "base/ui/OpenOnce.h"
+#include "base/ui/WindowLook.h"
+#include "base/ui/uFuncaoMsg.h"
 #include "watchdog/CadProcessoLogic.h"
 #include "watchdog/ExecutableListFile.h"
-#include "watchdog/FileNameEdit.h"
+#include "watchdog/ui/FileNameEdit.h"
 
 TFrmCadProcesso* FrmCadProcesso = nullptr;
 
-namespace {
-
-QFont Roboto(int pixels) {
-    QFont font(QStringLiteral("Roboto"));
-    font.setPixelSize(pixels);
-    return font;
-}
-
-}  // namespace
-
 TFrmCadProcesso::TFrmCadProcesso(platform::Platform& platform, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
-      platform_(platform) {
+    : QDialog(parent, FixedWindowFlags(Qt::Dialog)), platform_(platform) {
     setWindowTitle(QStringLiteral("Executáveis a serem monitorados"));
     setFixedSize(478, 300);
     setFont(Roboto(13));
+    BuildLayout();
+    Mostrar({std::string()});
+    connect(ui.btnIncluir, &QPushButton::clicked, this, &TFrmCadProcesso::btnIncluirClick);
+    connect(ui.popMenuGrid, &QMenu::aboutToShow, this, &TFrmCadProcesso::popMenuGridPopup);
+    connect(ui.popExcluir, &QAction::triggered, this, &TFrmCadProcesso::popExcluirClick);
+    connect(ui.Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        ui.popMenuGrid->exec(ui.Grid->viewport()->mapToGlobal(at));
+    });
+    ui.btnIncluir->setFocus();
+}
 
+void TFrmCadProcesso::BuildLayout() {
     auto* topo = new QFrame(this);
     topo->setFrameShape(QFrame::NoFrame);
     topo->setGeometry(0, 0, 478, 40);
     auto* label = new QLabel(QStringLiteral("Caminho do executável"), topo);
     label->move(7, 12);
     label->adjustSize();
-    btnIncluir = new QPushButton(QStringLiteral("&Incluir"), topo);
-    btnIncluir->setGeometry(413, 8, 57, 25);
-    btnIncluir->setAutoDefault(false);
-    edtCaminhoExecutavel =
+    ui.btnIncluir = new QPushButton(QStringLiteral("&Incluir"), topo);
+    ui.btnIncluir->setObjectName(QStringLiteral("btnIncluir"));
+    ui.btnIncluir->setGeometry(413, 8, 57, 25);
+    ui.btnIncluir->setAutoDefault(false);
+    ui.edtCaminhoExecutavel =
         new FileNameEdit(QString::fromStdString(platform_.executableFilter()), topo);
-    edtCaminhoExecutavel->setGeometry(146, 9, 261, 23);
-    setTabOrder(btnIncluir, edtCaminhoExecutavel);
-    connect(btnIncluir, &QPushButton::clicked, this, &TFrmCadProcesso::btnIncluirClick);
+    ui.edtCaminhoExecutavel->setObjectName(QStringLiteral("edtCaminhoExecutavel"));
+    ui.edtCaminhoExecutavel->setGeometry(146, 9, 261, 23);
+    setTabOrder(ui.btnIncluir, ui.edtCaminhoExecutavel);
 
-    Grid = new QTableWidget(1, 1, this);
-    Grid->setGeometry(0, 40, 478, 260);
-    Grid->setFont(Roboto(16));
-    Grid->horizontalHeader()->hide();
-    Grid->verticalHeader()->hide();
-    Grid->horizontalHeader()->setStretchLastSection(true);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    Mostrar({std::string()});
+    ui.Grid = new QTableWidget(1, 1, this);
+    ui.Grid->setObjectName(QStringLiteral("Grid"));
+    ui.Grid->setGeometry(0, 40, 478, 260);
+    ui.Grid->setFont(Roboto(16));
+    ui.Grid->horizontalHeader()->hide();
+    ui.Grid->verticalHeader()->hide();
+    ui.Grid->horizontalHeader()->setStretchLastSection(true);
+    ui.Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui.Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui.Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui.Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ui.Grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    popMenuGrid = new QMenu(this);
-    popExcluir = popMenuGrid->addAction(QStringLiteral("&Excluir"));
-    connect(popExcluir, &QAction::triggered, this, &TFrmCadProcesso::popExcluirClick);
-    connect(Grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        popMenuGridPopup();
-        popMenuGrid->exec(Grid->viewport()->mapToGlobal(at));
-    });
-    btnIncluir->setFocus();
+    ui.popMenuGrid = new QMenu(this);
+    ui.popMenuGrid->setObjectName(QStringLiteral("popMenuGrid"));
+    ui.popExcluir = ui.popMenuGrid->addAction(QStringLiteral("&Excluir"));
+    ui.popExcluir->setObjectName(QStringLiteral("popExcluir"));
 }
 
 void TFrmCadProcesso::Abrir(platform::Platform& platform) {
@@ -85,28 +81,28 @@ void TFrmCadProcesso::Abrir(platform::Platform& platform) {
 }
 
 void TFrmCadProcesso::Preparar() {
-    CriarArquivoIni(platform_);
+    watchdog::CriarArquivoIni(platform_);
     CarregarGrid();
 }
 
 void TFrmCadProcesso::CarregarGrid() {
-    Mostrar(LinhasDaLista(TFuncao::GetDadosIni(platform_)));
+    Mostrar(watchdog::LinhasDaLista(TFuncao::GetDadosIni(platform_)));
 }
 
 void TFrmCadProcesso::Mostrar(const std::vector<std::string>& linhas) {
-    const int atual = Grid->currentRow();
-    Grid->setRowCount(static_cast<int>(linhas.size()));
+    const int atual = ui.Grid->currentRow();
+    ui.Grid->setRowCount(static_cast<int>(linhas.size()));
     for (int r = 0; r < static_cast<int>(linhas.size()); ++r)
-        Grid->setItem(
+        ui.Grid->setItem(
             r, 0,
             new QTableWidgetItem(QString::fromStdString(linhas[static_cast<std::size_t>(r)])));
-    if (atual >= 0) Grid->setCurrentCell(std::min(atual, Grid->rowCount() - 1), 0);
+    if (atual >= 0) ui.Grid->setCurrentCell(std::min(atual, ui.Grid->rowCount() - 1), 0);
 }
 
 std::vector<std::string> TFrmCadProcesso::Linhas() const {
     std::vector<std::string> linhas;
-    for (int r = 0; r < Grid->rowCount(); ++r) {
-        const QTableWidgetItem* item = Grid->item(r, 0);
+    for (int r = 0; r < ui.Grid->rowCount(); ++r) {
+        const QTableWidgetItem* item = ui.Grid->item(r, 0);
         linhas.push_back(item ? item->text().toStdString() : std::string());
     }
     return linhas;
@@ -114,7 +110,8 @@ std::vector<std::string> TFrmCadProcesso::Linhas() const {
 
 void TFrmCadProcesso::btnIncluirClick() {
     RunGuarded([this] {
-        const auto texto = TextoParaIncluir(edtCaminhoExecutavel->text().toStdString());
+        const auto texto =
+            watchdog::TextoParaIncluir(ui.edtCaminhoExecutavel->text().toStdString());
         if (!texto) {
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Inclusão de executável"),
                             QStringLiteral("Preencha o campo para incluir!"), QMessageBox::Ok,
@@ -123,28 +120,28 @@ void TFrmCadProcesso::btnIncluirClick() {
             return;
         }
         std::vector<std::string> linhas = Linhas();
-        IncluirLinha(linhas, *texto);
+        watchdog::IncluirLinha(linhas, *texto);
         Mostrar(linhas);
-        edtCaminhoExecutavel->clear();
-        edtCaminhoExecutavel->setFocus();
+        ui.edtCaminhoExecutavel->clear();
+        ui.edtCaminhoExecutavel->setFocus();
     });
 }
 
 void TFrmCadProcesso::popMenuGridPopup() {
     RunGuarded([this] {
-        const QTableWidgetItem* item = Grid->item(Grid->currentRow(), 0);
-        popExcluir->setEnabled(item != nullptr && !item->text().isEmpty());
+        const QTableWidgetItem* item = ui.Grid->item(ui.Grid->currentRow(), 0);
+        ui.popExcluir->setEnabled(item != nullptr && !item->text().isEmpty());
     });
 }
 
 void TFrmCadProcesso::popExcluirClick() {
     RunGuarded([this] {
         if (!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?")) return;
-        const int row = Grid->currentRow();
-        const QTableWidgetItem* item = Grid->item(row, 0);
+        const int row = ui.Grid->currentRow();
+        const QTableWidgetItem* item = ui.Grid->item(row, 0);
         if (item == nullptr || item->text().isEmpty()) return;
         std::vector<std::string> linhas = Linhas();
-        ExcluirLinha(linhas, static_cast<std::size_t>(row));
+        watchdog::ExcluirLinha(linhas, static_cast<std::size_t>(row));
         Mostrar(linhas);
     });
 }
@@ -153,7 +150,7 @@ void TFrmCadProcesso::popExcluirClick() {
 // next closing tries again.
 void TFrmCadProcesso::closeEvent(QCloseEvent* event) {
     try {
-        IncluiExecutaveisNoIni(platform_, Linhas());
+        watchdog::IncluiExecutaveisNoIni(platform_, Linhas());
     } catch (const std::exception& e) {
         event->ignore();
         ShowErrorBox(e.what());

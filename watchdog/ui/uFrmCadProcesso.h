@@ -8,7 +8,6 @@
 
 class FileNameEdit;
 class QAction;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QTableWidget;
@@ -27,28 +26,34 @@ public:
     // Creates setup.ini when missing and loads the list: what opening does before showing.
     void Preparar();
 
-    std::vector<std::string> Linhas() const;
-
-    FileNameEdit* edtCaminhoExecutavel = nullptr;
-    QPushButton* btnIncluir = nullptr;
-    QTableWidget* Grid = nullptr;
-    QMenu* popMenuGrid = nullptr;
-    QAction* popExcluir = nullptr;
-
 public slots:
-    void btnIncluirClick();
-    void popMenuGridPopup();
-    void popExcluirClick();
     void reject() override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;  // FormClose
     void keyPressEvent(QKeyEvent* event) override;
 
+private slots:
+    void btnIncluirClick();
+    void popMenuGridPopup();
+    void popExcluirClick();
+
 private:
+    // The widgets, each named after its field for tests and accessibility.
+    struct Widgets {
+        FileNameEdit* edtCaminhoExecutavel = nullptr;
+        QPushButton* btnIncluir = nullptr;
+        QTableWidget* Grid = nullptr;
+        QMenu* popMenuGrid = nullptr;
+        QAction* popExcluir = nullptr;
+    };
+
+    void BuildLayout();
     void CarregarGrid();
     void Mostrar(const std::vector<std::string>& linhas);
+    std::vector<std::string> Linhas() const;
 
+    Widgets ui;
     platform::Platform& platform_;
 };
 

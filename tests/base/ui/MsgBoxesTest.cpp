@@ -2,8 +2,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "shell/ErrorBox.h"
-#include "shell/uFuncao.h"
+#include "base/ui/ErrorBox.h"
+#include "base/ui/uFuncaoMsg.h"
 #include "support/ModalAnswers.h"
 
 class MsgBoxesTest : public QObject {

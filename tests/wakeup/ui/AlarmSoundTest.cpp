@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "wakeup/AlarmSound.h"
+#include "wakeup/ui/AlarmSound.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "shell/Formats.h"
+#include "base/Formats.h"
 #include "support/ModalAnswers.h"
-#include "wakeup/EditHora.h"
+#include "wakeup/ui/EditHora.h"
 
 namespace {
 

@@ -1,19 +1,24 @@
 #include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 
-#include "platform/fake/FakePlatform.h"
-#include "shell/Formats.h"
+#include "base/Formats.h"
+#include "support/Child.h"
+#include "support/FakePlatform.h"
+#include "support/MockClock.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
-#include "wakeup/EditHora.h"
 #include "wakeup/WakeupTable.h"
-#include "wakeup/uFrmCadDespertador.h"
+#include "wakeup/ui/EditHora.h"
+#include "wakeup/ui/uFrmCadDespertador.h"
+
+using namespace wakeup;
 
 namespace {
 
@@ -44,33 +49,33 @@ private slots:
         Open();
         QCOMPARE(form_->windowTitle(), QStringLiteral("Despertador"));
         QCOMPARE(Rows(), 1);
-        QVERIFY(form_->Grid->isColumnHidden(cCOL_CODIGO));
-        QCOMPARE(form_->Grid->model()->headerData(cCOL_PLACAVEICULO, Qt::Horizontal).toString(),
+        QVERIFY(Grid()->isColumnHidden(cCOL_CODIGO));
+        QCOMPARE(Grid()->model()->headerData(cCOL_PLACAVEICULO, Qt::Horizontal).toString(),
                  QStringLiteral("Placa Veículo"));
         SetCurrent(0);
-        form_->popMenuGridPopup();
-        QVERIFY(!form_->Editar->isEnabled());
-        QVERIFY(!form_->Excluir->isEnabled());
-        QVERIFY(form_->RemoverUltrapassados->isEnabled());
-        QCOMPARE(form_->dtpData->date(), QDate(2024, 5, 10));
-        QCOMPARE(form_->mskHora->displayText(), QStringLiteral("10:00"));
-        QCOMPARE(form_->mskHora->Hora(), EncodeTime(9, 53, 48, 0));
+        emit popMenuGrid()->aboutToShow();  // what opening the menu runs first
+        QVERIFY(!Editar()->isEnabled());
+        QVERIFY(!Excluir()->isEnabled());
+        QVERIFY(RemoverUltrapassados()->isEnabled());
+        QCOMPARE(dtpData()->date(), QDate(2024, 5, 10));
+        QCOMPARE(mskHora()->displayText(), QStringLiteral("10:00"));
+        QCOMPARE(mskHora()->Hora(), EncodeTime(9, 53, 48, 0));
     }
 
     void addingACall() {
         Open();
-        form_->mskHora->setText("10:00");  // the current minute is accepted
-        QTest::keyClicks(form_->edtApto, "suite 3");
-        QTest::keyClicks(form_->edtObs, "caf");
-        QTest::sendKeyEvent(QTest::Click, form_->edtObs, Qt::Key_unknown, QStringLiteral("é"),
+        mskHora()->setText("10:00");  // the current minute is accepted
+        QTest::keyClicks(edtApto(), "suite 3");
+        QTest::keyClicks(edtObs(), "caf");
+        QTest::sendKeyEvent(QTest::Click, edtObs(), Qt::Key_unknown, QStringLiteral("é"),
                             Qt::NoModifier);
-        form_->btnIncluir->click();
+        btnIncluir()->click();
         QCOMPARE(Rows(), 1);
         QCOMPARE(Cell(0, cCOL_APTO), QStringLiteral("SUITE 3"));
         QCOMPARE(Cell(0, cCOL_OBS), QStringLiteral("CAFÉ"));
         QCOMPARE(Cell(0, cCOL_HORA), QStringLiteral("10:00"));
         QCOMPARE(Cell(0, cCOL_CODIGO), QStringLiteral("1"));
-        QVERIFY(form_->edtApto->text().isEmpty());
+        QVERIFY(edtApto()->text().isEmpty());
         QCOMPARE(fake_->filesReplaced, 1);
         QVERIFY(folder_->read("despertar.xml").find("DesApto=\"SUITE 3\"") != std::string::npos);
 
@@ -81,10 +86,10 @@ private slots:
             const char* apto;
         } more[] = {{QDate(2024, 5, 11), "08:00", "B"}, {QDate(2024, 5, 10), "10:05", "A"}};
         for (const auto& call : more) {
-            form_->dtpData->setDate(call.date);
-            form_->mskHora->setText(call.time);
-            QTest::keyClicks(form_->edtApto, call.apto);
-            form_->btnIncluir->click();
+            dtpData()->setDate(call.date);
+            mskHora()->setText(call.time);
+            QTest::keyClicks(edtApto(), call.apto);
+            btnIncluir()->click();
             CheckMirrorsTable();
         }
         QCOMPARE(Cell(1, cCOL_APTO), QStringLiteral("A"));
@@ -104,33 +109,33 @@ private slots:
         QFETCH(QString, time);
         QFETCH(QString, focus);
         Open();
-        form_->dtpData->setDate(date);
-        form_->mskHora->setText(time);
+        dtpData()->setDate(date);
+        mskHora()->setText(time);
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Ok));
-        form_->btnIncluir->click();
+        btnIncluir()->click();
         QCOMPARE(answers.titles, QStringList{"Atenção!"});
         QCOMPARE(answers.texts,
                  QStringList{"Informe uma data ou horário maior ou igual ao atual!"});
         QCOMPARE(cds_->RecordCount(), 0);
         QCOMPARE(fake_->filesReplaced, 0);
-        QWidget* expected = focus == "mskHora" ? static_cast<QWidget*>(form_->mskHora)
-                                               : static_cast<QWidget*>(form_->dtpData);
+        QWidget* expected = focus == "mskHora" ? static_cast<QWidget*>(mskHora())
+                                               : static_cast<QWidget*>(dtpData());
         QTRY_COMPARE(form_->focusWidget(), expected);
     }
 
     void acceleratorWithAnInvalidTimeWritesNothing() {
         Open();
         ShowActive();
-        form_->mskHora->setFocus();
-        QTRY_VERIFY(form_->mskHora->hasFocus());
-        form_->mskHora->setText("25:00");
+        mskHora()->setFocus();
+        QTRY_VERIFY(mskHora()->hasFocus());
+        mskHora()->setText("25:00");
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Ok));
         // The accelerator presses the button without taking the focus from the field.
-        QCOMPARE(form_->btnIncluir->shortcut(), QKeySequence(QStringLiteral("Alt+I")));
-        form_->btnIncluir->click();
-        QVERIFY(form_->mskHora->hasFocus() || form_->focusWidget() == form_->mskHora);
+        QCOMPARE(btnIncluir()->shortcut(), QKeySequence(QStringLiteral("Alt+I")));
+        btnIncluir()->click();
+        QVERIFY(mskHora()->hasFocus() || form_->focusWidget() == mskHora());
         QCOMPARE(answers.texts, QStringList{"Hora inválida."});
         QCOMPARE(cds_->RecordCount(), 0);
     }
@@ -141,19 +146,25 @@ private slots:
         SetCurrent(1);
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Yes));
-        form_->Editar->trigger();
+        Editar()->trigger();
         QCOMPARE(answers.texts, QStringList{"Deseja realmente editar o registro selecionado?"});
-        QCOMPARE(form_->Modo(), taEditar);
         QCOMPARE(Rows(), 2);
         QCOMPARE(Cell(1, cCOL_APTO), QStringLiteral("C"));  // row 3 moved up
-        QCOMPARE(form_->edtApto->text(), QStringLiteral("B"));
-        QCOMPARE(form_->mskHora->displayText(), QStringLiteral("12:00"));
+        QCOMPARE(edtApto()->text(), QStringLiteral("B"));
+        QCOMPARE(mskHora()->displayText(), QStringLiteral("12:00"));
 
-        form_->mskHora->setText("13:00");
-        form_->btnIncluir->click();
-        QCOMPARE(form_->Modo(), taIncluir);
+        mskHora()->setText("13:00");
+        btnIncluir()->click();
+        QCOMPARE(cds_->RecordCount(), 3);  // edited in place, nothing added
         QCOMPARE(Rows(), 3);
         CheckMirrorsTable();
+
+        // The edit done, the button adds again.
+        mskHora()->setText("14:00");
+        btnIncluir()->click();
+        QCOMPARE(cds_->RecordCount(), 4);
+        CheckMirrorsTable();
+
         cds_->SetIndexName("OrdenarCodigodx");
         QVERIFY(cds_->FindKey({std::int32_t{2}}));
         QCOMPARE(cds_->FieldByName("DesHora").AsDateTime(), EncodeTime(13, 0, 0, 0));
@@ -166,7 +177,7 @@ private slots:
         SetCurrent(0);
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Yes));
-        form_->Editar->trigger();
+        Editar()->trigger();
         const int saves = fake_->filesReplaced;
         form_.reset();
         QCOMPARE(fake_->filesReplaced, saves);
@@ -187,7 +198,7 @@ private slots:
         SetCurrent(0);
         ModalAnswers answers;
         answers.then(ModalAnswers::click(answer));
-        form_->Excluir->trigger();
+        Excluir()->trigger();
         QCOMPARE(answers.texts, QStringList{"Deseja realmente excluir o registro selecionado?"});
         QCOMPARE(cds_->RecordCount(), left);
         QCOMPARE(Rows(), left);
@@ -213,9 +224,9 @@ private slots:
         SetCurrent(Rows() - 1);
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Yes)).then(ModalAnswers::click(answer));
-        form_->Editar->trigger();
+        Editar()->trigger();
         const int before = fake_->filesReplaced;
-        form_->RemoverUltrapassados->trigger();
+        RemoverUltrapassados()->trigger();
         QCOMPARE(answers.texts.last(),
                  QStringLiteral("Deseja realmente excluir os registros ultrapassados?"));
         QCOMPARE(fake_->filesReplaced - before, saves);
@@ -231,11 +242,12 @@ private slots:
         Open();
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        const QImage image = form_->Grid->viewport()->grab().toImage();
+        const QImage image = Grid()->viewport()->grab().toImage();
         const bool red[] = {true, true, false};
         for (int row = 0; row < 3; ++row) {
-            QVERIFY(form_->LinhaPassada(row) == red[row]);
-            const QRect rect = form_->Grid->visualRect(form_->Grid->model()->index(row, cCOL_APTO));
+            const QModelIndex index = Grid()->model()->index(row, cCOL_APTO);
+            QCOMPARE(index.data(Qt::ForegroundRole).value<QColor>() == QColor(255, 0, 0), red[row]);
+            const QRect rect = Grid()->visualRect(index);
             QCOMPARE(HasRed(image, rect), red[row]);
         }
     }
@@ -243,9 +255,9 @@ private slots:
     void enterMovesAlongTheTabOrder() {
         Open();
         ShowActive();
-        const QList<QWidget*> order = {form_->dtpData,         form_->mskHora, form_->edtApto,
-                                       form_->edtPlacaVeiculo, form_->edtObs,  form_->btnIncluir};
-        form_->dtpData->setFocus();
+        const QList<QWidget*> order = {dtpData(),         mskHora(), edtApto(),
+                                       edtPlacaVeiculo(), edtObs(),  btnIncluir()};
+        dtpData()->setFocus();
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QTRY_COMPARE(QApplication::focusWidget(), order[i]);
@@ -276,8 +288,8 @@ private slots:
         SetCurrent(0);
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Yes));
-        form_->Editar->trigger();
-        QCOMPARE(form_->dtpData->date(), QDate(2024, 5, 11));
+        Editar()->trigger();
+        QCOMPARE(dtpData()->date(), QDate(2024, 5, 11));
     }
 
 private:
@@ -298,19 +310,29 @@ private:
         Add(kHoje, "12:00", "B");
         Add(kHoje + 1, "07:00", "C");
     }
+    QTableView* Grid() const { return Child<QTableView>(form_.get(), "Grid"); }
+    QDateEdit* dtpData() const { return Child<QDateEdit>(form_.get(), "dtpData"); }
+    TEditHora* mskHora() const { return Child<TEditHora>(form_.get(), "mskHora"); }
+    QLineEdit* edtApto() const { return Child<QLineEdit>(form_.get(), "edtApto"); }
+    QLineEdit* edtPlacaVeiculo() const { return Child<QLineEdit>(form_.get(), "edtPlacaVeiculo"); }
+    QLineEdit* edtObs() const { return Child<QLineEdit>(form_.get(), "edtObs"); }
+    QPushButton* btnIncluir() const { return Child<QPushButton>(form_.get(), "btnIncluir"); }
+    QMenu* popMenuGrid() const { return Child<QMenu>(form_.get(), "popMenuGrid"); }
+    QAction* Editar() const { return Child<QAction>(form_.get(), "Editar"); }
+    QAction* Excluir() const { return Child<QAction>(form_.get(), "Excluir"); }
+    QAction* RemoverUltrapassados() const {
+        return Child<QAction>(form_.get(), "RemoverUltrapassados");
+    }
     QString Cell(int row, int col) const {
-        return form_->Grid->model()->index(row, col).data().toString();
+        return Grid()->model()->index(row, col).data().toString();
     }
-    int Rows() const { return form_->Grid->model()->rowCount(); }
-    void SetCurrent(int row) {
-        form_->Grid->setCurrentIndex(form_->Grid->model()->index(row, cCOL_DATA));
-    }
+    int Rows() const { return Grid()->model()->rowCount(); }
+    void SetCurrent(int row) { Grid()->setCurrentIndex(Grid()->model()->index(row, cCOL_DATA)); }
     // The grid shows exactly what a reload from the table would show.
     void CheckMirrorsTable() {
         const std::vector<LinhaGrid> fromTable = CarregarGrid(*cds_);
-        QCOMPARE(int(form_->Linhas().size()), int(fromTable.size()));
+        QCOMPARE(Rows(), int(fromTable.size()));
         for (std::size_t r = 0; r < fromTable.size(); ++r) {
-            QCOMPARE(form_->Linhas()[r].codigo, fromTable[r].codigo);
             QCOMPARE(Cell(int(r), cCOL_CODIGO).toStdString(), fromTable[r].codigo);
             QCOMPARE(Cell(int(r), cCOL_OBS).toStdString(), fromTable[r].obs);
         }

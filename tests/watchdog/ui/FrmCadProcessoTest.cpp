@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -8,11 +9,12 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "platform/fake/FakePlatform.h"
+#include "support/Child.h"
+#include "support/FakePlatform.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
-#include "watchdog/FileNameEdit.h"
-#include "watchdog/uFrmCadProcesso.h"
+#include "watchdog/ui/FileNameEdit.h"
+#include "watchdog/ui/uFrmCadProcesso.h"
 
 using Rows = QStringList;
 
@@ -34,9 +36,9 @@ private slots:
         QCOMPARE(form_->windowTitle(), QStringLiteral("Executáveis a serem monitorados"));
         QCOMPARE(Ini(), std::string("[EXECUTAVEL]\r\nCAMINHOS=\r\n"));
         QCOMPARE(GridRows(), Rows{""});
-        form_->Grid->setCurrentCell(0, 0);
-        form_->popMenuGridPopup();
-        QVERIFY(!form_->popExcluir->isEnabled());
+        Grid()->setCurrentCell(0, 0);
+        emit popMenuGrid()->aboutToShow();  // what opening the menu runs first
+        QVERIFY(!popExcluir()->isEnabled());
         Close();
         QCOMPARE(Ini(), std::string("[EXECUTAVEL]\r\nCAMINHOS=\r\n"));
     }
@@ -65,9 +67,9 @@ private slots:
         Store(stored);
         Open();
         for (const QString& text : typed) {
-            form_->edtCaminhoExecutavel->setText(text);
-            form_->btnIncluir->click();
-            QVERIFY(form_->edtCaminhoExecutavel->text().isEmpty());
+            edtCaminhoExecutavel()->setText(text);
+            btnIncluir()->click();
+            QVERIFY(edtCaminhoExecutavel()->text().isEmpty());
         }
         QCOMPARE(GridRows(), rows);
         Close();
@@ -84,10 +86,10 @@ private slots:
         QFETCH(QString, typed);
         Store("/x");
         Open();
-        form_->edtCaminhoExecutavel->setText(typed);
+        edtCaminhoExecutavel()->setText(typed);
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Ok));
-        form_->btnIncluir->click();
+        btnIncluir()->click();
         QCOMPARE(answers.titles, QStringList{"Inclusão de executável"});
         QCOMPARE(answers.texts, QStringList{"Preencha o campo para incluir!"});
         QCOMPARE(GridRows(), Rows{"/x"});
@@ -111,12 +113,12 @@ private slots:
         QFETCH(QStringList, rows);
         Store(stored);
         Open();
-        form_->Grid->setCurrentCell(row, 0);
-        form_->popMenuGridPopup();
-        QVERIFY(form_->popExcluir->isEnabled());
+        Grid()->setCurrentCell(row, 0);
+        emit popMenuGrid()->aboutToShow();  // what opening the menu runs first
+        QVERIFY(popExcluir()->isEnabled());
         ModalAnswers answers;
         answers.then(ModalAnswers::click(answer));
-        form_->popExcluir->trigger();
+        popExcluir()->trigger();
         QCOMPARE(answers.texts, QStringList{"Deseja realmente excluir o registro selecionado?"});
         QCOMPARE(GridRows(), rows);
     }
@@ -172,7 +174,7 @@ private slots:
         QFETCH(QString, payload);
         QFETCH(QString, shown);
         Open();
-        QLineEdit* edit = form_->edtCaminhoExecutavel->lineEdit();
+        QLineEdit* edit = edtCaminhoExecutavel()->lineEdit();
         QMimeData mime;
         if (asUrl)
             mime.setUrls({QUrl::fromLocalFile(payload)});
@@ -183,7 +185,7 @@ private slots:
         QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(edit, &drop);
         QCOMPARE(edit->text(), shown);
-        form_->btnIncluir->click();
+        btnIncluir()->click();
         Close();
         QCOMPARE(Stored(), QStringLiteral("/opt/") + (payload.contains("c/y") ? "c/y" : "a b/x"));
     }
@@ -199,8 +201,8 @@ private slots:
     void aFailedWriteAtClosingKeepsTheWindowOpen() {
         Store("/a");
         Open();
-        form_->edtCaminhoExecutavel->setText("/b");
-        form_->btnIncluir->click();
+        edtCaminhoExecutavel()->setText("/b");
+        btnIncluir()->click();
         // setup.ini turned into a folder: no user, not even root, can write it.
         std::filesystem::remove(folder_->file("setup.ini"));
         std::filesystem::create_directory(folder_->file("setup.ini"));
@@ -222,10 +224,11 @@ private slots:
         QTimer::singleShot(0, [&] {
             TFrmCadProcesso* first = FrmCadProcesso;
             QVERIFY(first);
-            first->edtCaminhoExecutavel->setText("/typed");
+            Child<FileNameEdit>(first, "edtCaminhoExecutavel")->setText("/typed");
             TFrmCadProcesso::Abrir(fake_);
             QCOMPARE(FrmCadProcesso, first);
-            QCOMPARE(first->edtCaminhoExecutavel->text(), QStringLiteral("/typed"));
+            QCOMPARE(Child<FileNameEdit>(first, "edtCaminhoExecutavel")->text(),
+                     QStringLiteral("/typed"));
             for (QWidget* w : QApplication::topLevelWidgets())
                 editors += qobject_cast<TFrmCadProcesso*>(w) != nullptr;
             first->close();
@@ -255,9 +258,17 @@ private:
         QVERIFY(!form_->isVisible());
         form_.reset();
     }
+    QTableWidget* Grid() const { return Child<QTableWidget>(form_.get(), "Grid"); }
+    QAction* popExcluir() const { return Child<QAction>(form_.get(), "popExcluir"); }
+    FileNameEdit* edtCaminhoExecutavel() const {
+        return Child<FileNameEdit>(form_.get(), "edtCaminhoExecutavel");
+    }
+    QPushButton* btnIncluir() const { return Child<QPushButton>(form_.get(), "btnIncluir"); }
+    QMenu* popMenuGrid() const { return Child<QMenu>(form_.get(), "popMenuGrid"); }
     Rows GridRows() const {
         Rows rows;
-        for (const std::string& row : form_->Linhas()) rows << QString::fromStdString(row);
+        for (int r = 0; r < Grid()->rowCount(); ++r)
+            rows << (Grid()->item(r, 0) ? Grid()->item(r, 0)->text() : QString());
         return rows;
     }
 

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// The message boxes of TFuncao; they open over the topmost modal window.
+namespace TFuncao {
+
+// Warning box with one OK button; returns when it is closed.
+void MsgAtencao(const std::string& pTexto, const std::string& pTitulo);
+// Yes/No question titled "Confirmação!"; True exactly on Yes.
+bool MsgConfirma(const std::string& pTexto);
+
+}  // namespace TFuncao
