@@ -60,4 +60,4 @@ if ((faults)); then
     echo "include check: $faults faults" >&2
     exit 1
 fi
-echo "include check: $files files, $includes project includes, every one points down"
+echo "include check: $files files, $includes project includes, none points up or sideways"
