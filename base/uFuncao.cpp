@@ -10,6 +10,13 @@ std::string FileNamePart(const std::string& path, const std::string& separators)
     return last == std::string::npos ? path : path.substr(last + 1);
 }
 
+std::string JoinPath(const std::string& folder, const std::string& name,
+                     const std::string& separators) {
+    if (folder.empty()) return name;
+    if (separators.find(folder.back()) != std::string::npos) return folder + name;
+    return folder + separators.substr(0, 1) + name;
+}
+
 std::string TFuncao::GetCaminhoExeGerenciador(const platform::Platform& pPlataforma) {
     return FolderPart(pPlataforma.executablePath(), pPlataforma.pathSeparators());
 }

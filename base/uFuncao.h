@@ -20,6 +20,10 @@ std::string AsciiUpper(std::string text);
 std::string FolderPart(const std::string& path, const std::string& separators);
 // File-name part: what follows the last of `separators`; the whole path without one.
 std::string FileNamePart(const std::string& path, const std::string& separators);
+// `folder` and `name` with exactly one separator between them: the folder's own when it ends in
+// one of `separators`, else the first of them. An empty folder gives `name`.
+std::string JoinPath(const std::string& folder, const std::string& name,
+                     const std::string& separators);
 
 // The helpers every window shares; nothing to instantiate. Each layer declares the members it
 // can build: the list reader with the watchdog, the boxes with the widgets, the run at the top.

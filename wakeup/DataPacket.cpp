@@ -185,6 +185,53 @@ void AppendTime(std::string& out, TDateTime value) {
     out.append(text, sizeof text);
 }
 
+// The parser's verdict in the clerk's language, with where in the text it stopped.
+std::string DescricaoDaFalha(const pugi::xml_parse_result& parsed, std::size_t size) {
+    std::string why;
+    switch (parsed.status) {
+        case pugi::status_out_of_memory:
+            why = "memória insuficiente";
+            break;
+        case pugi::status_unrecognized_tag:
+            why = "marcação inválida";
+            break;
+        case pugi::status_bad_pi:
+            why = "declaração XML ou instrução de processamento inválida";
+            break;
+        case pugi::status_bad_comment:
+            why = "comentário inválido";
+            break;
+        case pugi::status_bad_cdata:
+            why = "seção CDATA inválida";
+            break;
+        case pugi::status_bad_doctype:
+            why = "declaração de tipo de documento inválida";
+            break;
+        case pugi::status_bad_pcdata:
+            why = "texto inválido";
+            break;
+        case pugi::status_bad_start_element:
+            why = "marca de abertura inválida";
+            break;
+        case pugi::status_bad_attribute:
+            why = "atributo inválido";
+            break;
+        case pugi::status_bad_end_element:
+            why = "marca de fechamento inválida";
+            break;
+        case pugi::status_end_element_mismatch:
+            why = "marca de fechamento diferente da de abertura";
+            break;
+        case pugi::status_no_document_element:
+            return "nenhum elemento encontrado";
+        default:
+            return "erro interno do leitor de XML";
+    }
+    // Stopped at the last character: the text was cut short.
+    if (static_cast<std::size_t>(parsed.offset) + 1 >= size) return "fim de arquivo inesperado";
+    return why + " na posição " + std::to_string(parsed.offset + 1);
+}
+
 }  // namespace
 
 void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& sourceName) {
@@ -203,7 +250,7 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
     pugi::xml_document document;
     const pugi::xml_parse_result parsed =
         document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) fail(parsed.description());
+    if (!parsed) fail(DescricaoDaFalha(parsed, text.size()));
     const pugi::xml_node packet = document.child("DATAPACKET");
     if (!packet) fail("falta o elemento DATAPACKET");
     const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");

@@ -9,7 +9,9 @@
 namespace wakeup {
 
 std::string WakeupFilePath(const platform::Platform& pPlataforma) {
-    return TFuncao::GetCaminhoExeGerenciador(pPlataforma) + "/despertar.xml";
+    // One separator: messages show the path as the clerk would type it.
+    return JoinPath(TFuncao::GetCaminhoExeGerenciador(pPlataforma), "despertar.xml",
+                    pPlataforma.pathSeparators());
 }
 
 void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,

@@ -30,6 +30,24 @@ TEST(Paths, FolderAndFileNameParts) {
     }
 }
 
+TEST(Paths, JoinPathPutsOneSeparatorBetween) {
+    const struct {
+        const char* folder;
+        const char* separators;
+        const char* joined;
+    } cases[] = {
+        {"/opt/tresmon/", "/", "/opt/tresmon/despertar.xml"},
+        {"/opt/tresmon", "/", "/opt/tresmon/despertar.xml"},
+        {"C:\\Tresmon\\", "\\:", "C:\\Tresmon\\despertar.xml"},
+        {"C:\\Tresmon", "\\:", "C:\\Tresmon\\despertar.xml"},
+        {"", "/", "despertar.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(JoinPath(c.folder, "despertar.xml", c.separators), c.joined);
+    }
+}
+
 TEST(TFuncao, GetCaminhoExeGerenciadorEndsWithTheSeparator) {
     platform::FakePlatform fake;
     fake.exePath = "/opt/tresmon/tresmon";

@@ -192,13 +192,39 @@ TEST_F(WakeupTableTest, ReadsTheFormatsOwnFiles) {
     }
 }
 
+// The clerk reads why, in Portuguese, with the file's path written once; the file stays as it was.
 TEST_F(WakeupTableTest, UnreadableFileRaisesAndIsLeftAlone) {
-    const std::string cases[] = {"", "not xml at all", "<?xml version=\"1.0\"?><OUTRO/>",
-                                 kHead + "<PARAMS/></METADATA><ROWDATA><ROW"};
-    for (const std::string& bytes : cases) {
-        folder.write("despertar.xml", bytes);
-        EXPECT_THROW(Create(), std::runtime_error) << bytes;
-        EXPECT_EQ(folder.read("despertar.xml"), bytes);
+    const struct {
+        std::string bytes;
+        std::string why;
+    } cases[] = {
+        {"", "nenhum elemento encontrado"},
+        {"not xml at all", "nenhum elemento encontrado"},
+        {"<?xml version=\"1.0\"?><OUTRO/>", "falta o elemento DATAPACKET"},
+        {kHead + "<PARAMS/></METADATA><ROWDATA><ROW", "fim de arquivo inesperado"},
+        {kHead + "<PARAMS/></METADATA><ROWDATA></ROWDATA></DATAPACKET",
+         "fim de arquivo inesperado"},
+        {"<DATAPACKET><!x></DATAPACKET>", "marcação inválida na posição"},
+        {"<DATAPACKET a=1></DATAPACKET>", "atributo inválido na posição"},
+        {"<DATAPACKET></METADATA></DATAPACKET>", "marca de fechamento diferente da de abertura"},
+        {"<DATAPACKET><!-- x -></DATAPACKET>", "fim de arquivo inesperado"},  // never closed
+    };
+    const std::string path = folder.file("despertar.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        folder.write("despertar.xml", c.bytes);
+        try {
+            Create();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_EQ(
+                message.rfind("O arquivo " + path + " não pôde ser lido como pacote de dados: ", 0),
+                0u)
+                << message;
+            EXPECT_NE(message.find(c.why), std::string::npos) << message;
+        }
+        EXPECT_EQ(folder.read("despertar.xml"), c.bytes);
     }
 }
 

@@ -27,6 +27,8 @@ TFrmCadDespertador* FrmCadDespertador = nullptr;
 
 namespace {
 
+const QColor kSelecao(204, 228, 247);
+
 // The application's short date format in Qt's notation.
 QString QtDateFormat(const FormatSettings& f) {
     QString out;
@@ -182,6 +184,10 @@ void TFrmCadDespertador::BuildLayout() {
     ui.Grid->horizontalHeader()->setFont(Roboto(15, true));
     ui.Grid->setMouseTracking(true);
     ui.Grid->setItemDelegate(new PastRowDelegate(ui.Grid));
+    // A light selection, so black and red text both stay readable on it.
+    QPalette palette = ui.Grid->palette();
+    palette.setColor(QPalette::Highlight, kSelecao);
+    ui.Grid->setPalette(palette);
     ui.Grid->setContextMenuPolicy(Qt::CustomContextMenu);
 
     ui.popMenuGrid = new QMenu(this);

@@ -250,6 +250,13 @@ private slots:
             const QRect rect = Grid()->visualRect(index);
             QCOMPARE(HasRed(image, rect), red[row]);
         }
+
+        // Selected, a past row keeps its red text on a light highlight.
+        Grid()->selectRow(0);
+        const QImage selected = Grid()->viewport()->grab().toImage();
+        const QRect rect = Grid()->visualRect(Grid()->model()->index(0, cCOL_APTO));
+        QVERIFY(HasRed(selected, rect));
+        QVERIFY(QColor(selected.pixel(rect.right() - 2, rect.center().y())).lightness() > 200);
     }
 
     void enterMovesAlongTheTabOrder() {

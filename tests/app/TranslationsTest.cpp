@@ -1,0 +1,95 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "base/ui/Translations.h"
+#include "base/ui/uFuncaoMsg.h"
+#include "shell/VerificarSenhaSupervisor.h"
+#include "support/MockClock.h"
+#include "support/ModalAnswers.h"
+#include "watchdog/ui/FileNameEdit.h"
+
+namespace {
+
+// The texts of a box's buttons, without their accelerator marks.
+QStringList ButtonTexts(QWidget* box) {
+    QStringList texts;
+    for (const QAbstractButton* button : box->findChildren<QAbstractButton*>())
+        if (button->isVisible()) texts << button->text().remove(QLatin1Char('&'));
+    texts.sort();
+    return texts;
+}
+
+}  // namespace
+
+// Qt's own texts as the program shows them: the standard buttons, the file dialog, the calendar.
+class TranslationsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        if (!InstallPortuguese(*qApp))
+            QSKIP(
+                "Qt's Brazilian Portuguese translation (qtbase_pt_BR.qm, Debian package "
+                "qt6-translations-l10n) is not installed here");
+    }
+
+    void questionBoxSaysSimAndNao() {
+        QStringList buttons;
+        ModalAnswers answers;
+        answers.then([&](QWidget* box) {
+            buttons = ButtonTexts(box);
+            ModalAnswers::click(QMessageBox::No)(box);
+        });
+        QVERIFY(!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?"));
+        QCOMPARE(buttons, (QStringList{"Não", "Sim"}));
+    }
+
+    void passwordBoxSaysCancelar() {
+        QStringList buttons;
+        MockClock clock;
+        ModalAnswers answers;
+        answers.then([&](QWidget* box) {
+            buttons = ButtonTexts(box);
+            ModalAnswers::cancel()(box);
+        });
+        QVERIFY(!VerificarSenhaSupervisor("Informe a senha de Supervisor", clock));
+        QCOMPARE(buttons, (QStringList{"Cancelar", "OK"}));
+    }
+
+    void fileDialogSaysAbrirAndCancelar() {
+        FileNameEdit edit(QStringLiteral("Executáveis (*)"));
+        edit.show();
+        QString accept;
+        QString reject;
+        ModalAnswers answers;
+        answers.then([&](QWidget* dialog) {
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            QVERIFY(buttons);
+            accept = buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&'));
+            reject = buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+            ModalAnswers::press(Qt::Key_Escape)(dialog);
+        });
+        edit.findChild<QToolButton*>()->click();
+        QCOMPARE(accept, QStringLiteral("Abrir"));
+        QCOMPARE(reject, QStringLiteral("Cancelar"));
+    }
+
+    void calendarNamesMonthsInPortuguese() {
+        QCalendarWidget calendar;
+        calendar.setSelectedDate(QDate(2026, 12, 11));
+        calendar.show();
+        auto* month = calendar.findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(month);
+        QCOMPARE(month->text().toLower(), QStringLiteral("dezembro"));
+    }
+};
+
+QTEST_MAIN(TranslationsTest)
+#include "TranslationsTest.moc"
