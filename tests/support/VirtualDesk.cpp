@@ -204,6 +204,11 @@ bool VirtualDesk::xdotool(const QStringList& args) const {
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
+void VirtualDesk::click(QPoint at) const {
+    xdotool(
+        {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
 void VirtualDesk::rightClick(QPoint at) const {
     // Two presses closer than this are one double-click, as a person's would be.
     constexpr qint64 kApart = 600;
@@ -246,4 +251,21 @@ void VirtualDesk::close(const Window& w) const {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w.id, False, NoEventMask, &e);
     XFlush(d);
+}
+
+QImage VirtualDesk::screenshot() const {
+    Display* d = x_->display;
+    if (!d) return {};
+    const ::Window root = DefaultRootWindow(d);
+    XWindowAttributes a;
+    XGetWindowAttributes(d, root, &a);
+    XImage* shot =
+        XGetImage(d, root, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!shot) return {};
+    QImage image(a.width, a.height, QImage::Format_RGB32);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            image.setPixel(x, y, QRgb(XGetPixel(shot, x, y)) | 0xff000000u);
+    XDestroyImage(shot);
+    return image;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QList>
 #include <QPoint>
 #include <QProcess>
@@ -42,6 +43,7 @@ public:
     // Centre of the first icon docked in the notification area.
     std::optional<QPoint> trayIcon() const;
 
+    void click(QPoint at) const;
     void rightClick(QPoint at) const;
     void moveMouse(QPoint to) const;
     void doubleClick(QPoint at) const;
@@ -50,6 +52,8 @@ public:
     void focus(const Window& w) const;
     // What a window's title-bar close button sends: a WM_DELETE_WINDOW request.
     void close(const Window& w) const;
+    // The whole screen as it is now.
+    QImage screenshot() const;
 
 private:
     bool xdotool(const QStringList& args) const;

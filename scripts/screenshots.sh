@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Screenshots of the real program on a virtual display with a notification area: the call
+# editor, its calendar, a question, the file dialog, the password box and a start-up error.
+# Usage: scripts/screenshots.sh [folder]   (default: build/screenshots)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/build.sh tresmon_screenshot_tour
+build/tests/tresmon_screenshot_tour "${1:-build/screenshots}"

@@ -1,0 +1,154 @@
+// Not a test: takes screenshots of the real program on a virtual desk, one per window and box,
+// for a person to look at. Usage: tresmon_screenshot_tour <folder for the PNG files>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <functional>
+
+#include "support/VirtualDesk.h"
+
+namespace {
+
+const QByteArray kCalls =
+    "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
+    "<FIELD attrname=\"DesCodigo\" fieldtype=\"i4\"/><FIELD attrname=\"DesData\" "
+    "fieldtype=\"date\"/><FIELD attrname=\"DesHora\" fieldtype=\"time\"/><FIELD "
+    "attrname=\"DesApto\" fieldtype=\"string\" WIDTH=\"10\"/><FIELD attrname=\"DesPlaca\" "
+    "fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"DesObs\" fieldtype=\"string\" "
+    "WIDTH=\"100\"/><FIELD attrname=\"DesStatus\" fieldtype=\"i4\"/></FIELDS><PARAMS/>"
+    "</METADATA><ROWDATA><ROW DesCodigo=\"1\" DesData=\"20240105\" DesHora=\"07:00:00000\" "
+    "DesApto=\"101\" DesPlaca=\"\" DesObs=\"CAF\xc9\" DesStatus=\"1\"/><ROW DesCodigo=\"2\" "
+    "DesData=\"20991231\" DesHora=\"06:30:00000\" DesApto=\"305\" DesPlaca=\"ABC1D23\" "
+    "DesObs=\"\" DesStatus=\"0\"/></ROWDATA></DATAPACKET>";
+
+class Tour {
+public:
+    Tour(VirtualDesk& desk, QString out) : desk_(desk), out_(std::move(out)) {}
+
+    bool start(const QByteArray& calls) {
+        if (!folder_.isValid()) return false;
+        QFile::copy(TRESMON_EXECUTABLE, folder_.filePath("tresmon"));
+        QFile file(folder_.filePath("despertar.xml"));
+        if (!file.open(QIODevice::WriteOnly)) return false;
+        file.write(calls);
+        file.close();
+        program_.setProcessEnvironment(desk_.environment());
+        program_.setWorkingDirectory(folder_.path());
+        program_.start(folder_.filePath("tresmon"), {});
+        return program_.waitForStarted(5000);
+    }
+    void stop() {
+        program_.kill();
+        program_.waitForFinished(5000);
+    }
+
+    bool waitFor(const QString& title) {
+        return QTest::qWaitFor([&] { return desk_.window(title).has_value(); }, 10000);
+    }
+    bool waitForPopup() {
+        return QTest::qWaitFor([&] { return desk_.windows().value(0).menu; }, 5000);
+    }
+    void shoot(const QString& name) {
+        QTest::qWait(500);  // painted
+        const QString file = QDir(out_).filePath(name + ".png");
+        std::printf("%s %s\n", desk_.screenshot().save(file) ? "saved" : "NOT SAVED",
+                    qPrintable(file));
+    }
+    bool chooseFromTray(const QString& key) {
+        if (!QTest::qWaitFor([&] { return desk_.trayIcon().has_value(); }, 10000)) return false;
+        desk_.rightClick(*desk_.trayIcon());
+        if (!waitForPopup()) return false;
+        desk_.key(key);
+        desk_.moveMouse({20, 700});
+        return true;
+    }
+    QPoint at(const QString& title, int x, int y) const {
+        return desk_.window(title)->geometry.topLeft() + QPoint(x, y);
+    }
+
+    VirtualDesk& desk_;
+
+private:
+    QString out_;
+    QTemporaryDir folder_;
+    QProcess program_;
+};
+
+bool Step(bool ok, const char* what) {
+    if (!ok) std::fprintf(stderr, "tour stopped: %s\n", what);
+    return ok;
+}
+
+bool Run(const QString& out) {
+    {
+        VirtualDesk desk;
+        if (!Step(desk.error().isEmpty(), "no virtual desk")) return false;
+        Tour tour(desk, out);
+        if (!Step(tour.start(kCalls), "the program does not start")) return false;
+        const QString despertador = QStringLiteral("Despertador");
+        const QString processos = QStringLiteral("Executáveis a serem monitorados");
+
+        if (!Step(tour.chooseFromTray("d") && tour.waitFor(despertador), "no call editor"))
+            return false;
+        desk.click(tour.at(despertador, 150, 95));  // the past call's row, selected
+        tour.shoot("1-despertador");
+        desk.click(tour.at(despertador, 102, 39));  // the date picker's arrow
+        if (Step(tour.waitForPopup(), "no calendar")) tour.shoot("2-calendario");
+        desk.key("Escape");
+        desk.rightClick(tour.at(despertador, 150, 95));
+        if (Step(tour.waitForPopup(), "no grid menu")) {
+            desk.key("r");
+            if (Step(tour.waitFor(QStringLiteral("Confirmação!")), "no question"))
+                tour.shoot("3-confirmacao");
+            desk.key("alt+n");
+        }
+        desk.close(*desk.window(despertador));
+
+        if (!Step(tour.chooseFromTray("l") && tour.waitFor(processos), "no list editor"))
+            return false;
+        desk.click(tour.at(processos, 399, 20));  // "..." beside the path
+        if (Step(tour.waitFor(QStringLiteral("Abrir")), "no file dialog")) tour.shoot("4-abrir");
+        desk.key("Escape");
+        desk.close(*desk.window(processos));
+
+        if (Step(tour.chooseFromTray("s") &&
+                     tour.waitFor(QStringLiteral("Informe a senha de Supervisor")),
+                 "no password box"))
+            tour.shoot("5-senha");
+        desk.key("Escape");
+        tour.stop();
+    }
+    {
+        VirtualDesk desk;
+        if (!Step(desk.error().isEmpty(), "no virtual desk")) return false;
+        Tour tour(desk, out);
+        if (!Step(tour.start("<DATAPACKET><ROWDATA>"), "the program does not start")) return false;
+        if (Step(QTest::qWaitFor(
+                     [&] {
+                         return !desk.windows().isEmpty() &&
+                                desk.windows().value(0).name != "panel";
+                     },
+                     10000),
+                 "no error box"))
+            tour.shoot("6-erro-ao-iniciar");
+        tour.stop();
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <folder for the PNG files>\n", argv[0]);
+        return 2;
+    }
+    QDir().mkpath(QString::fromLocal8Bit(argv[1]));
+    return Run(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
