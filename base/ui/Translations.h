@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QCoreApplication;
 
 // Makes Brazilian Portuguese the program's language whatever the machine's: the default locale
@@ -7,3 +9,5 @@ class QCoreApplication;
 // dialog). The date and time formats still come from the user's regional settings. True when
 // Qt's translation was found; without it the standard texts stay in English and nothing fails.
 bool InstallPortuguese(QCoreApplication& app);
+// The same, looking for Qt's translation in `folders` only.
+bool InstallPortuguese(QCoreApplication& app, const QStringList& folders);

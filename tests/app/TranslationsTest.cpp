@@ -33,14 +33,32 @@ class TranslationsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
+    // Without the translation file the start goes on: the locale is Brazilian all the same,
+    // Qt's own texts stay English.
+    void missingTranslationIsNoFailure() {
+        QVERIFY(!InstallPortuguese(*qApp, {QStringLiteral("/nonexistent")}));
+        QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
+        QStringList buttons;
+        ModalAnswers answers;
+        answers.then([&](QWidget* box) {
+            buttons = ButtonTexts(box);
+            ModalAnswers::click(QMessageBox::No)(box);
+        });
+        QVERIFY(!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?"));
+        QCOMPARE(buttons, (QStringList{"No", "Yes"}));
+    }
+
+    // The rest under the translation as the program loads it.
+    void translationIsInstalled() {
         if (!InstallPortuguese(*qApp))
             QSKIP(
                 "Qt's Brazilian Portuguese translation (qtbase_pt_BR.qm, Debian package "
                 "qt6-translations-l10n) is not installed here");
+        installed_ = true;
     }
 
     void questionBoxSaysSimAndNao() {
+        RequireTranslation();
         QStringList buttons;
         ModalAnswers answers;
         answers.then([&](QWidget* box) {
@@ -52,6 +70,7 @@ private slots:
     }
 
     void passwordBoxSaysCancelar() {
+        RequireTranslation();
         QStringList buttons;
         MockClock clock;
         ModalAnswers answers;
@@ -64,6 +83,7 @@ private slots:
     }
 
     void fileDialogSaysAbrirAndCancelar() {
+        RequireTranslation();
         FileNameEdit edit(QStringLiteral("Executáveis (*)"));
         edit.show();
         QString accept;
@@ -82,6 +102,7 @@ private slots:
     }
 
     void calendarNamesMonthsInPortuguese() {
+        RequireTranslation();
         QCalendarWidget calendar;
         calendar.setSelectedDate(QDate(2026, 12, 11));
         calendar.show();
@@ -89,6 +110,13 @@ private slots:
         QVERIFY(month);
         QCOMPARE(month->text().toLower(), QStringLiteral("dezembro"));
     }
+
+private:
+    void RequireTranslation() {
+        if (!installed_) QSKIP("no translation installed");
+    }
+
+    bool installed_ = false;
 };
 
 QTEST_MAIN(TranslationsTest)

@@ -259,6 +259,23 @@ private slots:
         QVERIFY(QColor(selected.pixel(rect.right() - 2, rect.center().y())).lightness() > 200);
     }
 
+    // The same text carries more ink in the active cell: it is drawn bold.
+    void activeCellIsBold() {
+        Add(kHoje + 1, "08:00", "305");
+        Add(kHoje + 1, "09:00", "305");
+        Open();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QModelIndex active = Grid()->model()->index(0, cCOL_APTO);
+        const QModelIndex other = Grid()->model()->index(1, cCOL_APTO);
+        Grid()->setCurrentIndex(active);
+        const QImage image = Grid()->viewport()->grab().toImage();
+        const int activeInk = Ink(image, Grid()->visualRect(active));
+        const int otherInk = Ink(image, Grid()->visualRect(other));
+        QVERIFY2(activeInk > otherInk * 6 / 5,
+                 qPrintable(QStringLiteral("%1 against %2").arg(activeInk).arg(otherInk)));
+    }
+
     void enterMovesAlongTheTabOrder() {
         Open();
         ShowActive();
@@ -343,6 +360,13 @@ private:
             QCOMPARE(Cell(int(r), cCOL_CODIGO).toStdString(), fromTable[r].codigo);
             QCOMPARE(Cell(int(r), cCOL_OBS).toStdString(), fromTable[r].obs);
         }
+    }
+    static int Ink(const QImage& image, const QRect& rect) {
+        int dark = 0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y)
+            for (int x = rect.left(); x <= rect.right(); ++x)
+                dark += image.pixelColor(x, y).lightness() < 128;
+        return dark;
     }
     static bool HasRed(const QImage& image, const QRect& rect) {
         for (int y = rect.top(); y <= rect.bottom(); ++y)
