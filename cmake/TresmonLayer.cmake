@@ -2,7 +2,7 @@
 # new file's place decides its library. Layers below link the ones they stand on, and only
 # those: an include that points up finds no library to link.
 function(tresmon_layer target)
-    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})  # EXCLUDE: files of the folder left out
     file(GLOB sources CONFIGURE_DEPENDS
         ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     foreach(file IN LISTS ARG_EXCLUDE)

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Cross-builds the Qt-free logic and the Windows back end with mingw-w64 and runs their tests
-# (the "logic" label of the one test list) under Wine, headless. Fails unless tests really ran.
+# Cross-builds the Qt-free logic (pugixml from Debian's source) and the Windows back end with
+# mingw-w64 and runs their tests (the "logic" label of the one test list) under Wine, headless.
+# Fails unless tests really ran.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-windows
+pugixml=$(scripts/fetch-pugixml-source.sh)
 cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DTRESMON_BUILD_UI=OFF -DTRESMON_WARNINGS_AS_ERRORS=ON >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DTRESMON_BUILD_UI=OFF -DTRESMON_WARNINGS_AS_ERRORS=ON \
+    -DTRESMON_PUGIXML_SOURCE="$pugixml" >/dev/null
 cmake --build "$dir" --parallel "$(nproc)"
 
 prefix=$(mktemp -d)

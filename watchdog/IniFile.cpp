@@ -47,10 +47,13 @@ std::vector<Line> SplitLines(const std::string& text, std::size_t from) {
     for (std::size_t pos = from; pos < text.size();) {
         Line line;
         line.start = pos;
-        const std::size_t lf = text.find('\n', pos);
-        line.next = lf == std::string::npos ? text.size() : lf + 1;
-        line.end = lf == std::string::npos ? text.size() : lf;
-        if (line.end > line.start && text[line.end - 1] == '\r') --line.end;
+        // CR LF, LF and a lone CR each end a line, as Windows reads them.
+        const std::size_t eol = text.find_first_of("\r\n", pos);
+        line.end = eol == std::string::npos ? text.size() : eol;
+        line.next = eol == std::string::npos ? text.size() : eol + 1;
+        if (eol != std::string::npos && text[eol] == '\r' && eol + 1 < text.size() &&
+            text[eol + 1] == '\n')
+            ++line.next;
         pos = line.next;
 
         const std::string body = text.substr(line.start, line.end - line.start);
@@ -62,7 +65,7 @@ std::vector<Line> SplitLines(const std::string& text, std::size_t from) {
         const std::size_t close = body.rfind(']');
         if (body[first] == '[' && close != std::string::npos && close > first) {
             line.kind = Line::kSection;
-            line.name = body.substr(first + 1, close - first - 1);
+            line.name = Trim(body.substr(first + 1, close - first - 1));  // "[ EXECUTAVEL ]"
         } else if (const std::size_t eq = body.find('='); eq != std::string::npos) {
             line.kind = Line::kKey;
             line.name = Trim(body.substr(0, eq));
@@ -105,10 +108,12 @@ std::size_t BodyStart(const std::string& text) {
     return text.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0 ? kUtf8Bom.size() : 0;
 }
 
+// The file's own line ending, CR LF for a file that has none yet.
 std::string LineEnding(const std::string& text) {
-    const std::size_t lf = text.find('\n');
-    if (lf == std::string::npos) return "\r\n";
-    return lf > 0 && text[lf - 1] == '\r' ? "\r\n" : "\n";
+    const std::size_t eol = text.find_first_of("\r\n");
+    if (eol == std::string::npos) return "\r\n";
+    if (text[eol] == '\n') return "\n";
+    return eol + 1 < text.size() && text[eol + 1] == '\n' ? "\r\n" : "\r";
 }
 
 }  // namespace
@@ -157,7 +162,7 @@ std::string WithProfileValue(const std::string& text, const std::string& section
         }
         return result;
     }
-    if (!result.empty() && result.back() != '\n') result += eol;
+    if (!result.empty() && result.back() != '\n' && result.back() != '\r') result += eol;
     result += "[" + section + "]" + eol + keyLine + eol;
     return result;
 }
@@ -168,6 +173,8 @@ std::string ReadIniValue(const std::string& path, const std::string& section,
     if (!bytes) return {};
     if (bytes->compare(0, kUtf16Bom.size(), kUtf16Bom) == 0)
         return ProfileValue(Utf16LeToUtf8(bytes->substr(kUtf16Bom.size())), section, key);
+    if (bytes->compare(0, kUtf8Bom.size(), kUtf8Bom) == 0)
+        return ProfileValue(*bytes, section, key);
     return platform::AnsiToUtf8(ProfileValue(*bytes, section, key));
 }
 
@@ -181,6 +188,8 @@ void WriteIniValue(const std::string& path, const std::string& section, const st
     if (bytes.compare(0, kUtf16Bom.size(), kUtf16Bom) == 0) {
         const std::string text = Utf16LeToUtf8(bytes.substr(kUtf16Bom.size()));
         written = kUtf16Bom + Utf8ToUtf16Le(WithProfileValue(text, section, key, value));
+    } else if (bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) {
+        written = WithProfileValue(bytes, section, key, value);
     } else {
         // Names are ASCII, so the 8-bit text is edited as it stands; only the value is converted.
         written = WithProfileValue(bytes, section, key, platform::Utf8ToAnsi(value));

@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <random>
+
 #include "base/uFuncao.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/MockClock.h"
+#include "support/PlatformInFolder.h"
+#include "support/StartedPrograms.h"
+#include "support/TempFolder.h"
+#include "watchdog/ProcessCheck.h"
 
 namespace {
 
@@ -57,6 +65,33 @@ TEST(PosixPlatform, RegionalFormatsAreUsablePatterns) {
     EXPECT_NE(f.shortDate.find('d'), std::string::npos);
     EXPECT_NE(f.shortDate.find('m'), std::string::npos);
     EXPECT_NE(f.longTime.find('h'), std::string::npos);
+}
+
+// The watchdog with this back end: a script is known by its own name, not its interpreter's.
+TEST(PosixPlatform, AScriptCountsUnderItsOwnName) {
+    TempFolder folder;
+    const std::string name = "scr" + std::to_string(std::random_device()() % 1000000) + ".sh";
+    folder.write(name,
+                 "#!/bin/sh\npwd > cwd.txt\n"
+                 "n=0; while [ ! -f stop ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n");
+    std::filesystem::permissions(folder.file(name), std::filesystem::perms::owner_all);
+    folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + folder.file(name) + "\r\n");
+    PlatformInFolder platform(folder.path());
+    MockClock clock(EncodeDate(2024, 12, 9));
+    watchdog::ProcessCheck check(platform, clock);
+    StopAtEnd stop{folder, platform, name};
+
+    EXPECT_TRUE(Contains(check.ProgramaAberto(), name + " foi aberto "));
+    ASSERT_TRUE(
+        WaitFor([&] { return folder.exists("cwd.txt") && !folder.read("cwd.txt").empty(); }));
+    EXPECT_TRUE(check.ProgramaAberto().empty()) << "the running script was not recognised";
+}
+
+TEST(PosixPlatform, SnapshotHoldsThisTest) {
+    platform::PosixPlatform posix;
+    const auto names = posix.processNames();
+    ASSERT_TRUE(names.has_value());
+    EXPECT_NE(std::find(names->begin(), names->end(), "test_posix_platform"), names->end());
 }
 
 }  // namespace

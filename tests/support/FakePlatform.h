@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -24,11 +25,17 @@ public:
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
 
+    static std::string HostSeparators() {
+        const char preferred = static_cast<char>(std::filesystem::path::preferred_separator);
+        return preferred == '/' ? "/" : std::string{preferred, '/', ':'};
+    }
+
     bool lockHeld(const std::string& name) const { return heldLocks_->count(name) > 0; }
 
     std::string exePath = "/opt/tresmon/tresmon";
     RegionalFormats formats;
-    std::string separators = "/";
+    // The host's own, so paths of real temporary folders split as they should.
+    std::string separators = HostSeparators();
 
     // Process list: nothing means the snapshot fails.
     std::optional<std::vector<std::string>> processes = std::vector<std::string>{};

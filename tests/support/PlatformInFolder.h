@@ -1,15 +1,40 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "platform/posix/PosixPlatform.h"
+#include "base/uFuncao.h"
+#include "platform/CreatePlatform.h"
 
-// The real back end, as if the program's executable stood in `folder`.
-class PlatformInFolder : public platform::PosixPlatform {
+// The real back end of this build, as if the program's executable stood in `folder`.
+class PlatformInFolder : public platform::Platform {
 public:
-    explicit PlatformInFolder(std::string folder) : folder_(std::move(folder)) {}
-    std::string executablePath() const override { return folder_ + "/tresmon"; }
+    explicit PlatformInFolder(std::string folder)
+        : real_(platform::CreatePlatform()), folder_(std::move(folder)) {}
+
+    std::string executablePath() const override {
+        return JoinPath(folder_, "tresmon", real_->pathSeparators());
+    }
+    std::unique_ptr<platform::InstanceLock> acquireInstanceLock(const std::string& name) override {
+        return real_->acquireInstanceLock(name);
+    }
+    platform::RegionalFormats regionalFormats() const override { return real_->regionalFormats(); }
+    platform::LocalTime localNow() const override { return real_->localNow(); }
+    std::string pathSeparators() const override { return real_->pathSeparators(); }
+    std::string executableFilter() const override { return real_->executableFilter(); }
+    std::optional<std::vector<std::string>> processNames() override {
+        return real_->processNames();
+    }
+    bool replaceFile(const std::string& path, const std::string& bytes,
+                     std::string& reason) override {
+        return real_->replaceFile(path, bytes, reason);
+    }
+    bool playAlarm(const std::string& wavPath) override { return real_->playAlarm(wavPath); }
+    platform::OpenResult open(const std::string& path, const std::string& folder) override {
+        return real_->open(path, folder);
+    }
 
 private:
+    std::unique_ptr<platform::Platform> real_;
     std::string folder_;
 };

@@ -26,7 +26,8 @@ TEST(IniRead, ValueOfEXECUTAVELCAMINHOS) {
         {"empty value", "[EXECUTAVEL]\r\nCAMINHOS=\r\n", ""},
         {"other letter case", "[executavel]\r\ncaminhos=x\r\n", "x"},
         {"blanks around", "[EXECUTAVEL]\r\n  CAMINHOS  =  x y \t\r\n", "x y"},
-        {"blanks inside brackets", "[ EXECUTAVEL ]\r\nCAMINHOS=x\r\n", ""},
+        {"blanks inside brackets", "[ EXECUTAVEL ]\r\nCAMINHOS=x\r\n", "x"},
+        {"tabs inside brackets", "[\tEXECUTAVEL\t]\r\nCAMINHOS=x\r\n", "x"},
         {"double quotes", "[EXECUTAVEL]\r\nCAMINHOS=\"C:\\Program Files\\a.exe\"\r\n",
          "C:\\Program Files\\a.exe"},
         {"single quotes", "[EXECUTAVEL]\r\nCAMINHOS='x'\r\n", "x"},
@@ -46,6 +47,8 @@ TEST(IniRead, ValueOfEXECUTAVELCAMINHOS) {
         {"other line without equals", "[EXECUTAVEL]\r\nOUTRA\r\nCAMINHOS=x\r\n", "x"},
         {"equals in the value", "[EXECUTAVEL]\r\nCAMINHOS=a=b\r\n", "a=b"},
         {"LF line ends", "[EXECUTAVEL]\nCAMINHOS=x\n", "x"},
+        {"CR line ends", "[EXECUTAVEL]\rCAMINHOS=x\r", "x"},
+        {"CR line ends, key later", "[EXECUTAVEL]\rX=1\rCAMINHOS=x", "x"},
         {"no final line end", "[EXECUTAVEL]\r\nCAMINHOS=x", "x"},
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF[EXECUTAVEL]\r\nCAMINHOS=x\r\n", "x"},
         {"key before any section", "CAMINHOS=x\r\n[EXECUTAVEL]\r\n", ""},
@@ -84,6 +87,12 @@ TEST(IniWrite, OnlyTheValueChanges) {
          "[OUTRA]\r\nY=2\r\n[EXECUTAVEL]\r\nCAMINHOS=v\r\n"},
         {"missing section, no final line end", "[OUTRA]\nY=2", "v",
          "[OUTRA]\nY=2\n[EXECUTAVEL]\nCAMINHOS=v\n"},
+        {"CR line ends: missing key", "[EXECUTAVEL]\rX=1\r[OUTRA]\r", "v",
+         "[EXECUTAVEL]\rX=1\rCAMINHOS=v\r[OUTRA]\r"},
+        {"CR line ends: missing section", "[OUTRA]\rY=2\r", "v",
+         "[OUTRA]\rY=2\r[EXECUTAVEL]\rCAMINHOS=v\r"},
+        {"section with blanks in its brackets", "[ EXECUTAVEL ]\r\nX=1\r\n", "v",
+         "[ EXECUTAVEL ]\r\nX=1\r\nCAMINHOS=v\r\n"},
         {"empty text", "", "", "[EXECUTAVEL]\r\nCAMINHOS=\r\n"},
     };
     for (const auto& c : cases)
@@ -107,6 +116,15 @@ TEST(IniFile, Utf16FileIsReadAndWrittenAsUtf16) {
     WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "D:\\Ação.exe");
     EXPECT_EQ(folder.read("setup.ini"),
               "\xFF\xFE" + Utf8ToUtf16Le("[EXECUTAVEL]\r\nCAMINHOS=D:\\Ação.exe\r\n"));
+}
+
+TEST(IniFile, Utf8FileWithByteOrderMarkIsReadAndWrittenAsUtf8) {
+    TempFolder folder;
+    folder.write("setup.ini", "\xEF\xBB\xBF[EXECUTAVEL]\r\nCAMINHOS=C:\\Recepção\\a.exe\r\n");
+    const std::string path = folder.file("setup.ini");
+    EXPECT_EQ(ReadIniValue(path, "EXECUTAVEL", "CAMINHOS"), "C:\\Recepção\\a.exe");
+    WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "D:\\Ação.exe");
+    EXPECT_EQ(folder.read("setup.ini"), "\xEF\xBB\xBF[EXECUTAVEL]\r\nCAMINHOS=D:\\Ação.exe\r\n");
 }
 
 TEST(IniFile, ReadOnlyFileRaisesAndKeepsItsContent) {

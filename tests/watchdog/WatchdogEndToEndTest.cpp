@@ -1,14 +1,12 @@
 // A real program of ours, listed in a real setup.ini, started and then found running.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
-#include <thread>
 
-#include "platform/posix/PosixPlatform.h"
 #include "support/MockClock.h"
 #include "support/PlatformInFolder.h"
+#include "support/StartedPrograms.h"
 #include "support/TempFolder.h"
 #include "watchdog/ProcessCheck.h"
 
@@ -16,40 +14,11 @@ using namespace watchdog;
 
 namespace {
 
-bool Contains(const std::vector<std::string>& lines, const std::string& start) {
-    for (const auto& line : lines)
-        if (line.rfind(start, 0) == 0) return true;
-    return false;
-}
-
-bool Running(platform::Platform& platform, const std::string& name) {
-    const auto names = platform.processNames();
-    return names && std::find(names->begin(), names->end(), name) != names->end();
-}
-
-// Asks the helper program in `folder` to end, and waits until it has.
-struct StopAtEnd {
-    TempFolder& folder;
-    platform::Platform& platform;
-    std::string name;
-    ~StopAtEnd();
-};
-
-template <class Condition>
-bool WaitFor(Condition condition) {
-    for (int i = 0; i < 500 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return condition();
-}
-
-StopAtEnd::~StopAtEnd() {
-    folder.write("stop", "");
-    EXPECT_TRUE(WaitFor([&] { return !Running(platform, name); })) << name << " did not end";
-}
-
 TEST(WatchdogEndToEnd, StartsAListedProgramOnceAndLogsAMissingOne) {
     TempFolder folder;
-    const std::string name = "slp" + std::to_string(std::random_device()() % 1000000);
+    // A name of its own, with the executables' extension of this system.
+    const std::string name = "slp" + std::to_string(std::random_device()() % 1000000) +
+                             std::filesystem::path(TRESMON_SLEEPER).extension().string();
     const std::string program = folder.file(name);
     std::filesystem::copy_file(TRESMON_SLEEPER, program);
     folder.write("setup.ini",
@@ -67,38 +36,12 @@ TEST(WatchdogEndToEnd, StartsAListedProgramOnceAndLogsAMissingOne) {
 
     ASSERT_TRUE(
         WaitFor([&] { return folder.exists("cwd.txt") && !folder.read("cwd.txt").empty(); }));
-    EXPECT_EQ(std::filesystem::canonical(folder.read("cwd.txt")),
+    EXPECT_EQ(std::filesystem::canonical(std::filesystem::path(folder.read("cwd.txt"))),
               std::filesystem::canonical(folder.path()));
 
     const auto second = check.ProgramaAberto();
     EXPECT_FALSE(Contains(second, name)) << "started a second copy";
     EXPECT_TRUE(Contains(second, "sumiu não pôde ser aberto "));
-}
-
-TEST(WatchdogEndToEnd, AScriptCountsUnderItsOwnName) {
-    TempFolder folder;
-    const std::string name = "scr" + std::to_string(std::random_device()() % 1000000) + ".sh";
-    folder.write(name,
-                 "#!/bin/sh\npwd > cwd.txt\n"
-                 "n=0; while [ ! -f stop ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n");
-    std::filesystem::permissions(folder.file(name), std::filesystem::perms::owner_all);
-    folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + folder.file(name) + "\r\n");
-    PlatformInFolder platform(folder.path());
-    MockClock clock(EncodeDate(2024, 12, 9));
-    ProcessCheck check(platform, clock);
-    StopAtEnd stop{folder, platform, name};
-
-    EXPECT_TRUE(Contains(check.ProgramaAberto(), name + " foi aberto "));
-    ASSERT_TRUE(
-        WaitFor([&] { return folder.exists("cwd.txt") && !folder.read("cwd.txt").empty(); }));
-    EXPECT_TRUE(check.ProgramaAberto().empty()) << "the running script was not recognised";
-}
-
-TEST(PosixProcesses, SnapshotHoldsThisTest) {
-    platform::PosixPlatform posix;
-    const auto names = posix.processNames();
-    ASSERT_TRUE(names.has_value());
-    EXPECT_NE(std::find(names->begin(), names->end(), "test_watchdog_end_to_end"), names->end());
 }
 
 }  // namespace

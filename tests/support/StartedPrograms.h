@@ -1,0 +1,44 @@
+#pragma once
+
+// Programs a test starts for real: waiting on them, finding them, ending them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "support/TempFolder.h"
+
+inline bool Contains(const std::vector<std::string>& lines, const std::string& start) {
+    for (const auto& line : lines)
+        if (line.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+inline bool Running(platform::Platform& platform, const std::string& name) {
+    const auto names = platform.processNames();
+    return names && std::find(names->begin(), names->end(), name) != names->end();
+}
+
+// Asks the helper program in `folder` to end, and waits until it has.
+struct StopAtEnd {
+    TempFolder& folder;
+    platform::Platform& platform;
+    std::string name;
+    ~StopAtEnd();
+};
+
+template <class Condition>
+bool WaitFor(Condition condition) {
+    for (int i = 0; i < 500 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return condition();
+}
+
+inline StopAtEnd::~StopAtEnd() {
+    folder.write("stop", "");
+    EXPECT_TRUE(WaitFor([&] { return !Running(platform, name); })) << name << " did not end";
+}
