@@ -125,7 +125,9 @@ private slots:
     // The first box left open: the next minute's call still rings within that minute's first
     // tick.
     void callsInConsecutiveMinutesFirstBoxLeftOpen() {
-        const QDateTime minute = MinuteWithRoom(5);
+        // Room for the start and the first tick inside this minute: a first tick in the next
+        // minute would find both calls due at once, and the second would wait for the tick after.
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 8);
         const QDateTime next = minute.addSecs(60);
         write("despertar.xml", CallsFile({{minute, "305"}, {next, "410"}}));
         start();
