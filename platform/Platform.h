@@ -65,8 +65,14 @@ public:
     // The file-open dialog's filter for programs, e.g. "Executáveis (*.exe)".
     virtual std::string executableFilter() const = 0;
 
-    // Executable file names of all running processes, or nothing when they cannot be read.
+    // The names the running processes count under, or nothing when they cannot be read: each
+    // process's executable file name, and for a process that runs a script, a name that
+    // runningName() gives that script. A zombie counts under none.
     virtual std::optional<std::vector<std::string>> processNames() = 0;
+
+    // The name a program started from `path` counts under in processNames(): its file name;
+    // for a link, its target's; for a script, the name its interpreter's process carries.
+    virtual std::string runningName(const std::string& path) const = 0;
 
     // Replaces the file at `path` with `bytes` so that a crash at any moment leaves either the
     // old file or the new one: a temporary file beside it, flushed to disk, renamed over it.

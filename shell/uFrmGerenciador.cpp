@@ -30,6 +30,7 @@ namespace {
 
 constexpr int cIntervaloAbrirExecutavel = 30000;
 constexpr int cIntervaloDespertador = 12000;
+constexpr int cLinhasDoLog = 5000;
 const char* const cMarcaInstancia = "TFrmGerenciadorExecutaveis";
 
 }  // namespace
@@ -90,6 +91,8 @@ void TFrmGerenciadorExecutaveis::BuildLayout() {
     ui.memLog = new QPlainTextEdit(ui.pnlFundo);
     ui.memLog->setObjectName(QStringLiteral("memLog"));
     ui.memLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // The program runs for weeks: the pane keeps the newest lines only.
+    ui.memLog->setMaximumBlockCount(cLinhasDoLog);
     ui.memLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui.memLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (!trayAvailable_) ui.memLog->setContextMenuPolicy(Qt::NoContextMenu);

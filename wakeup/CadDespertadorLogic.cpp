@@ -1,5 +1,6 @@
 #include "wakeup/CadDespertadorLogic.h"
 
+#include <charconv>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -30,6 +31,14 @@ std::string HoraAtual(TDateTime agora) {
 }
 
 }  // namespace
+
+std::optional<std::int32_t> CodigoNumerico(const std::string& codigo) {
+    std::int32_t numero = 0;
+    const char* end = codigo.data() + codigo.size();
+    const auto [stop, error] = std::from_chars(codigo.data(), end, numero);
+    if (error != std::errc() || stop != end) return std::nullopt;
+    return numero;
+}
 
 LinhaGrid LinhaDoRegistro(const CamposTabela& f) {
     return {f.codigo.AsString(), f.data.AsString(),  FormatDateTime("hh:nn", f.hora.AsDateTime()),
@@ -100,8 +109,9 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma,
     // Each past row takes away one call with its code: the first in date and time order.
     std::unordered_map<std::int32_t, int> aRemover;
     for (const LinhaGrid& linha : linhas)
-        if (LinhaUltrapassada(linha, agora) && !linha.codigo.empty())
-            ++aRemover[static_cast<std::int32_t>(std::stoi(linha.codigo))];
+        if (const auto codigo = CodigoNumerico(linha.codigo);
+            codigo && LinhaUltrapassada(linha, agora))
+            ++aRemover[*codigo];
     if (aRemover.empty()) return 0;
     const int indice = cds.FieldIndex("DesCodigo");
     if (indice < 0) throw std::runtime_error("Campo 'DesCodigo' não encontrado");

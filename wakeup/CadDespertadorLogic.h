@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include <string>
 #include <vector>
 
@@ -26,6 +29,9 @@ struct CamposDespertador {
     std::string hora;    // "hh:nn"
     std::string apto, placa, obs;
 };
+
+// A row's code as a number; nothing for a code the file holds as other text.
+std::optional<std::int32_t> CodigoNumerico(const std::string& codigo);
 
 // The grid row of the current record.
 LinhaGrid LinhaDoRegistro(const CamposTabela& f);

@@ -36,6 +36,8 @@ int CompareValues(const FieldValue& a, const FieldValue& b, bool caseInsensitive
     }
     if (const auto* x = std::get_if<std::string>(&a))
         return CompareText(*x, std::get<std::string>(b), caseInsensitive);
+    if (const auto* x = std::get_if<UnreadText>(&a))
+        return CompareText(x->text, std::get<UnreadText>(b).text, caseInsensitive);
     return 0;
 }
 
@@ -100,6 +102,7 @@ std::int32_t TField::AsInteger() const {
 std::string TField::AsString() const {
     const FieldValue& v = Value();
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
+    if (const auto* u = std::get_if<UnreadText>(&v)) return u->text;
     if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
     if (const auto* d = std::get_if<TDateTime>(&v)) {
         const FormatSettings& f = AppFormats();

@@ -31,8 +31,15 @@ struct IndexDef {
     IndexOption options = IndexOption::None;
 };
 
-// Empty, an integer, a date-time (days since 1899-12-30), or text.
-using FieldValue = std::variant<std::monostate, std::int32_t, TDateTime, std::string>;
+// A stored value that does not read as its field's type: kept as the file had it, so a save
+// writes it back unchanged.
+struct UnreadText {
+    std::string text;
+    bool operator==(const UnreadText&) const = default;
+};
+
+// Empty, an integer, a date-time (days since 1899-12-30), text, or a value kept unread.
+using FieldValue = std::variant<std::monostate, std::int32_t, TDateTime, std::string, UnreadText>;
 using Row = std::vector<FieldValue>;
 
 class TClientDataSet;
@@ -43,9 +50,9 @@ public:
     TField(TClientDataSet& table, std::size_t index) : table_(table), index_(index) {}
 
     bool IsNull() const;
-    std::int32_t AsInteger() const;  // 0 when empty
+    std::int32_t AsInteger() const;  // 0 when empty or unread
     std::string AsString() const;    // "" when empty; a date in the short date format
-    TDateTime AsDateTime() const;    // 0 when empty
+    TDateTime AsDateTime() const;    // 0 when empty or unread
     void SetAsInteger(std::int32_t value);
     void SetAsString(const std::string& value);  // cut to the width; parses dates and times
     void SetAsDateTime(TDateTime value);

@@ -60,8 +60,8 @@ bool AllDigits(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
-// A value that does not read as its type loads as an empty field.
-FieldValue ParseValue(const std::string& text, const FieldDef& def) {
+// The value as its field's type; empty when the text does not read as one.
+FieldValue ParseTyped(const std::string& text, const FieldDef& def) {
     switch (def.type) {
         case FieldType::String:
             return text;
@@ -93,6 +93,13 @@ FieldValue ParseValue(const std::string& text, const FieldDef& def) {
         }
     }
     return std::monostate{};
+}
+
+// A value that does not read as its type is kept as it stands.
+FieldValue ParseValue(const std::string& text, const FieldDef& def) {
+    FieldValue value = ParseTyped(text, def);
+    if (std::holds_alternative<std::monostate>(value)) return UnreadText{text};
+    return value;
 }
 
 // The nine replacements of the format; nothing for a byte written as it is.
@@ -171,6 +178,8 @@ void AppendValue(std::string& out, const FieldValue& value) {
         out.append(text, sizeof text);
     } else if (const auto* s = std::get_if<std::string>(&value)) {
         AppendText(out, *s);
+    } else if (const auto* u = std::get_if<UnreadText>(&value)) {
+        AppendText(out, u->text);
     }
 }
 
@@ -263,6 +272,8 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
         def.type = TypeOf(field.attribute("fieldtype").as_string());
         def.size = field.attribute("WIDTH").as_int(0);
         if (def.name.empty()) fail("campo sem nome");
+        for (const FieldDef& before : defs)
+            if (before.name == def.name) fail("campo repetido: " + def.name);
         defs.push_back(def);
     }
 
@@ -288,7 +299,12 @@ std::string TClientDataSet::SaveToXml() const {
     std::string out = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">";
     out += "<METADATA><FIELDS>";
     for (const FieldDef& def : fieldDefs_) {
-        out += "<FIELD attrname=\"" + def.name + "\" fieldtype=\"" + TypeName(def.type) + "\"";
+        // Names are text like any value: escaped, and in the file's code page.
+        out += "<FIELD attrname=\"";
+        AppendText(out, def.name);
+        out += "\" fieldtype=\"";
+        out += TypeName(def.type);
+        out += "\"";
         if (def.type == FieldType::String) out += " WIDTH=\"" + std::to_string(def.size) + "\"";
         out += "/>";
     }
@@ -296,14 +312,18 @@ std::string TClientDataSet::SaveToXml() const {
     out.reserve(out.size() + rows_.size() * 200);
     // ` name="` of each field, built once.
     std::vector<std::string> prefixes;
-    for (const FieldDef& def : fieldDefs_) prefixes.push_back(' ' + def.name + "=\"");
+    for (const FieldDef& def : fieldDefs_) {
+        std::string prefix = " ";
+        AppendText(prefix, def.name);
+        prefixes.push_back(prefix + "=\"");
+    }
     for (const std::size_t index : order_) {
         const Row& row = rows_[index];
         out += "<ROW";
         for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {
             if (std::holds_alternative<std::monostate>(row[i])) continue;
             out += prefixes[i];
-            if (fieldDefs_[i].type == FieldType::Time)
+            if (fieldDefs_[i].type == FieldType::Time && std::holds_alternative<TDateTime>(row[i]))
                 AppendTime(out, std::get<TDateTime>(row[i]));
             else
                 AppendValue(out, row[i]);

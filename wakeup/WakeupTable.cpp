@@ -1,7 +1,9 @@
 #include "wakeup/WakeupTable.h"
 
 #include <algorithm>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "base/FileIO.h"
 #include "base/uFuncao.h"
@@ -41,12 +43,25 @@ int CodigoGenerator(TClientDataSet& cdsDespertador) {
     const int field = cdsDespertador.FieldIndex("DesCodigo");
     if (field < 0) throw std::runtime_error("Campo 'DesCodigo' não encontrado");
     std::int32_t highest = 0;
+    std::vector<std::int32_t> codes;
+    codes.reserve(static_cast<std::size_t>(cdsDespertador.RecordCount()));
     for (int i = 0; i < cdsDespertador.RecordCount(); ++i) {
         const FieldValue& value = cdsDespertador.RowAt(i)[static_cast<std::size_t>(field)];
-        if (const auto* code = std::get_if<std::int32_t>(&value))
+        if (const auto* code = std::get_if<std::int32_t>(&value)) {
             highest = std::max(highest, *code);
+            codes.push_back(*code);
+        }
     }
-    return highest + 1;
+    if (highest < std::numeric_limits<std::int32_t>::max()) return highest + 1;
+    // The largest code is taken: the smallest positive one not in use, so none repeats.
+    std::sort(codes.begin(), codes.end());
+    std::int32_t next = 1;
+    for (const std::int32_t code : codes)
+        if (code == next)
+            ++next;
+        else if (code > next)
+            break;
+    return next;
 }
 
 void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlataforma) {

@@ -8,7 +8,9 @@
 
 namespace watchdog {
 
-std::string CleanListedPath(const std::string& element) {
+std::string CleanListedPath(const std::string& listed) {
+    // A NUL ends the entry, for its name as for its start.
+    const std::string element = listed.substr(0, listed.find('\0'));
     const std::size_t first = element.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     std::string path = element.substr(first, element.find_last_not_of(" \t") - first + 1);
@@ -24,7 +26,8 @@ std::unordered_set<std::string> ProcessCheck::RunningNames(
     names.reserve(snapshot.size() * 2);
     for (const std::string& process : snapshot) {
         std::string upper = AsciiUpper(process);
-        names.insert(FileNamePart(upper, separators));
+        // A script's name is a whole path marked "#!": it matches as a whole only.
+        if (upper.rfind("#!", 0) != 0) names.insert(FileNamePart(upper, separators));
         names.insert(std::move(upper));
     }
     return names;
@@ -51,7 +54,7 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
 
     const std::string separators = platform_.pathSeparators();
     std::optional<std::unordered_set<std::string>> running;
-    std::unordered_set<std::string> requested;  // upper-case file names started in this pass
+    std::unordered_set<std::string> requested;  // upper-case running names started in this pass
     for (const std::string& element : TFuncao::GetDadosIni(platform_)) {
         const std::string path = CleanListedPath(element);
         if (path.empty()) continue;
@@ -66,7 +69,8 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
             running = RunningNames(*snapshot);
         }
         const std::string vExecutavel = FileNamePart(path, separators);
-        std::string upper = AsciiUpper(vExecutavel);
+        // Under the name what it starts runs under: a link's target, a script's interpreter.
+        std::string upper = AsciiUpper(platform_.runningName(path));
         if (running->count(upper) || !requested.insert(std::move(upper)).second) continue;
         const platform::OpenResult result = platform_.open(path, FolderPart(path, separators));
         if (result.ok)

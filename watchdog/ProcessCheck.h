@@ -35,8 +35,8 @@ private:
     bool running_ = false;
 };
 
-// A stored element as it is compared and started: without surrounding blanks and one
-// enclosing pair of double quotes.
+// A stored element as it is compared and started: up to a NUL, without surrounding blanks and
+// one enclosing pair of double quotes.
 std::string CleanListedPath(const std::string& element);
 
 }  // namespace watchdog

@@ -47,8 +47,11 @@ bool PosixPlatform::replaceFile(const std::string& path, const std::string& byte
         }
         written += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        reason = Describe(errno);
+    // Closed whatever the flush said.
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0) {
+        reason = Describe(synced != 0 ? synced : closed);
         ::unlink(temporary.c_str());
         return false;
     }

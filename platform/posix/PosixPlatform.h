@@ -13,6 +13,7 @@ public:
     std::string pathSeparators() const override { return "/"; }
     std::string executableFilter() const override { return "Executáveis (*)"; }
     std::optional<std::vector<std::string>> processNames() override;
+    std::string runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/posix/PosixPlatform.h"
@@ -52,14 +53,18 @@ std::string ExecutableLinkName(const std::string& procDir) {
 
 // The name a process counts under: its executable's file name; for a script started through
 // its #! line the script's file name (the kernel records it as the command name, while the
-// executable is the interpreter); where the executable link is hidden, the command name.
-std::string ProcessName(const std::string& procDir) {
+// executable is the interpreter); where the executable link is hidden, the command name. None
+// for a zombie.
+std::string ProcessName(const std::string& procDir, const std::string& cmdline) {
     std::string comm = ReadSmallFile(procDir + "/comm");
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
     const std::string exe = ExecutableLinkName(procDir);
-    if (exe.empty()) return comm;
+    if (exe.empty()) {
+        // No executable and no command line: a zombie (or a kernel thread), which runs nothing.
+        if (cmdline.empty()) return {};
+        return comm;
+    }
     if (comm.empty() || exe.compare(0, comm.size(), comm) == 0) return exe;
-    const std::string cmdline = ReadSmallFile(procDir + "/cmdline");
     std::size_t start = cmdline.find('\0');
     for (int arg = 1; arg <= 3 && start != std::string::npos && start + 1 < cmdline.size(); ++arg) {
         const std::size_t end = cmdline.find('\0', start + 1);
@@ -68,6 +73,28 @@ std::string ProcessName(const std::string& procDir) {
         start = end;
     }
     return exe;
+}
+
+// The script a process runs, by the name runningName() gives it: its command line's first
+// argument that is no option, when that is a whole path. An interpreter gets the script that
+// way, through env too.
+std::string ScriptName(const std::string& cmdline) {
+    std::size_t start = cmdline.find('\0');
+    while (start != std::string::npos && start + 1 < cmdline.size()) {
+        const std::size_t end = cmdline.find('\0', start + 1);
+        const std::string arg = cmdline.substr(start + 1, end - start - 1);
+        if (arg.empty()) return {};
+        if (arg[0] != '-') return arg[0] == '/' ? "#!" + arg : std::string();
+        start = end;
+    }
+    return {};
+}
+
+std::string WholePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
+    return std::string(cwd) + "/" + path;
 }
 
 std::string Reason(int error) {
@@ -156,22 +183,44 @@ std::optional<std::vector<std::string>> PosixPlatform::processNames() {
     std::vector<std::string> names;
     while (const dirent* entry = ::readdir(proc)) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
-        std::string name = ProcessName(std::string("/proc/") + entry->d_name);
-        if (!name.empty()) names.push_back(std::move(name));
+        const std::string procDir = std::string("/proc/") + entry->d_name;
+        const std::string cmdline = ReadSmallFile(procDir + "/cmdline");
+        std::string name = ProcessName(procDir, cmdline);
+        if (name.empty()) continue;
+        names.push_back(std::move(name));
+        if (std::string script = ScriptName(cmdline); !script.empty())
+            names.push_back(std::move(script));
     }
     ::closedir(proc);
     return names;
+}
+
+std::string PosixPlatform::runningName(const std::string& path) const {
+    const std::string whole = WholePath(path);
+    // A script runs as its interpreter, with the path it was started by on the command line.
+    if (const int fd = ::open(whole.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
+        char head[2] = {};
+        const ssize_t n = ::read(fd, head, sizeof head);
+        ::close(fd);
+        if (n == 2 && head[0] == '#' && head[1] == '!') return "#!" + whole;
+    }
+    // A link runs as its target.
+    struct stat st {};
+    if (::lstat(whole.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* target = ::realpath(whole.c_str(), nullptr)) {
+            const std::string name = BaseName(target);
+            ::free(target);
+            return name;
+        }
+    }
+    return BaseName(path);
 }
 
 OpenResult PosixPlatform::open(const std::string& path, const std::string& folder) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return {false, Reason(errno)};
     // The start changes directory first, so a relative path must be made whole here.
-    std::string whole = path;
-    if (whole.front() != '/') {
-        char cwd[4096];
-        if (::getcwd(cwd, sizeof cwd) != nullptr) whole = std::string(cwd) + "/" + whole;
-    }
+    const std::string whole = WholePath(path);
     if (S_ISREG(st.st_mode) && ::access(whole.c_str(), X_OK) == 0) {
         if (const int error = SpawnDetached({whole}, folder, false)) return {false, Reason(error)};
         return {};

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <mmsystem.h>
+#include <objbase.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 
 #include <thread>
@@ -32,6 +34,46 @@ std::string Utf8(const wchar_t* text, int length = -1) {
     std::string out(static_cast<std::size_t>(n), '\0');
     WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
     return out;
+}
+
+std::string FileName(const std::string& path) {
+    const std::size_t last = path.find_last_of("\\/:");
+    return last == std::string::npos ? path : path.substr(last + 1);
+}
+
+std::string LowerExtension(const std::string& path) {
+    const std::string name = FileName(path);
+    const std::size_t dot = name.rfind('.');
+    std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return extension;
+}
+
+bool IsBatchFile(const std::string& path) {
+    const std::string extension = LowerExtension(path);
+    return extension == ".bat" || extension == ".cmd";
+}
+
+// The program a shortcut starts; empty when it names none.
+std::string ShortcutTarget(const std::string& path) {
+    const HRESULT initialised = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::string target;
+    IShellLinkW* link = nullptr;
+    if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                   reinterpret_cast<void**>(&link)))) {
+        IPersistFile* file = nullptr;
+        if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)))) {
+            wchar_t buffer[MAX_PATH] = {};
+            if (SUCCEEDED(file->Load(Wide(path).c_str(), STGM_READ)) &&
+                SUCCEEDED(link->GetPath(buffer, MAX_PATH, nullptr, 0)))
+                target = Utf8(buffer);
+            file->Release();
+        }
+        link->Release();
+    }
+    if (SUCCEEDED(initialised)) CoUninitialize();
+    return target;
 }
 
 const wchar_t* const kMarkerClass = L"TFrmGerenciadorExecutaveis";
@@ -185,6 +227,10 @@ bool WindowsPlatform::replaceFile(const std::string& path, const std::string& by
     return true;
 }
 
+WindowsPlatform::~WindowsPlatform() {
+    for (const auto& [path, process] : batchProcesses_) CloseHandle(process);
+}
+
 std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -195,16 +241,49 @@ std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
          more = Process32NextW(snapshot, &entry))
         names.push_back(Utf8(entry.szExeFile));
     CloseHandle(snapshot);
+    for (auto it = batchProcesses_.begin(); it != batchProcesses_.end();) {
+        if (WaitForSingleObject(it->second, 0) == WAIT_TIMEOUT) {
+            names.push_back("#!" + it->first);
+            ++it;
+        } else {
+            CloseHandle(it->second);
+            it = batchProcesses_.erase(it);
+        }
+    }
     return names;
+}
+
+std::string WindowsPlatform::runningName(const std::string& path) const {
+    if (IsBatchFile(path)) return "#!" + path;
+    if (LowerExtension(path) == ".lnk") {
+        const std::string target = ShortcutTarget(path);
+        if (!target.empty()) return FileName(target);
+    }
+    return FileName(path);
 }
 
 OpenResult WindowsPlatform::open(const std::string& path, const std::string& folder) {
     const std::wstring file = Wide(path);
     const std::wstring directory = Wide(folder);
-    const auto result = reinterpret_cast<INT_PTR>(
-        ShellExecuteW(nullptr, L"open", file.c_str(), L"",
-                      directory.empty() ? nullptr : directory.c_str(), SW_SHOWNORMAL));
-    if (result <= 32) return {false, Reason(result)};
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // A batch file's command processor is kept, to tell whether it still runs.
+    info.fMask = SEE_MASK_FLAG_NO_UI | (IsBatchFile(path) ? SEE_MASK_NOCLOSEPROCESS : 0);
+    info.lpVerb = L"open";
+    info.lpFile = file.c_str();
+    info.lpParameters = L"";
+    info.lpDirectory = directory.empty() ? nullptr : directory.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&info)) {
+        const DWORD error = GetLastError();
+        const auto code = reinterpret_cast<INT_PTR>(info.hInstApp);
+        return {false, Reason(code > 0 && code <= 32 ? code : static_cast<INT_PTR>(error))};
+    }
+    if (info.hProcess != nullptr) {
+        if (const auto old = batchProcesses_.find(path); old != batchProcesses_.end())
+            CloseHandle(old->second);
+        batchProcesses_[path] = info.hProcess;
+    }
     return {};
 }
 

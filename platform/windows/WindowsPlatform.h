@@ -1,11 +1,19 @@
 #pragma once
 
+#include <map>
+#include <string>
+
 #include "platform/Platform.h"
 
 namespace platform {
 
 class WindowsPlatform : public Platform {
 public:
+    WindowsPlatform() = default;
+    WindowsPlatform(const WindowsPlatform&) = delete;
+    WindowsPlatform& operator=(const WindowsPlatform&) = delete;
+    ~WindowsPlatform() override;
+
     std::string executablePath() const override;
     std::unique_ptr<InstanceLock> acquireInstanceLock(const std::string& name) override;
     RegionalFormats regionalFormats() const override;
@@ -15,8 +23,15 @@ public:
                      std::string& reason) override;
     std::string executableFilter() const override { return "Executáveis (*.exe)"; }
     std::optional<std::vector<std::string>> processNames() override;
+    std::string runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool playAlarm(const std::string& wavPath) override;
+
+private:
+    // The command processors this back end started for batch files, by listed path: Windows
+    // tells no other process's command line, so a batch file counts as running while its own
+    // start runs.
+    std::map<std::string, void*> batchProcesses_;
 };
 
 // A Windows date or time pattern ("dd/MM/yyyy", "HH:mm:ss", "h:mm:ss tt") in the program's

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <random>
 
 #include "base/uFuncao.h"
@@ -68,23 +74,100 @@ TEST(PosixPlatform, RegionalFormatsAreUsablePatterns) {
 }
 
 // The watchdog with this back end: a script is known by its own name, not its interpreter's.
-TEST(PosixPlatform, AScriptCountsUnderItsOwnName) {
-    TempFolder folder;
-    const std::string name = "scr" + std::to_string(std::random_device()() % 1000000) + ".sh";
-    folder.write(name,
-                 "#!/bin/sh\npwd > cwd.txt\n"
-                 "n=0; while [ ! -f stop ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n");
-    std::filesystem::permissions(folder.file(name), std::filesystem::perms::owner_all);
-    folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + folder.file(name) + "\r\n");
-    PlatformInFolder platform(folder.path());
-    MockClock clock(EncodeDate(2024, 12, 9));
-    watchdog::ProcessCheck check(platform, clock);
-    StopAtEnd stop{folder, platform, name};
+// What the watchdog lists, and how the listed file comes to run.
+struct Listed {
+    const char* name;
+    std::function<std::string(TempFolder&, const std::string& id)> make;  // returns the listed path
+};
 
-    EXPECT_TRUE(Contains(check.ProgramaAberto(), name + " foi aberto "));
-    ASSERT_TRUE(
-        WaitFor([&] { return folder.exists("cwd.txt") && !folder.read("cwd.txt").empty(); }));
-    EXPECT_TRUE(check.ProgramaAberto().empty()) << "the running script was not recognised";
+// A script that notes each start and runs until told to stop (a minute at most).
+std::string Script(TempFolder& folder, const std::string& file, const std::string& shebang) {
+    folder.write(
+        file, shebang +
+                  "\necho $$ >> starts.txt\npwd > cwd.txt\n"
+                  "n=0; while [ ! -f stop ] && [ $n -lt 1200 ]; do sleep 0.05; n=$((n+1)); done\n");
+    std::filesystem::permissions(folder.file(file), std::filesystem::perms::owner_all);
+    return folder.file(file);
+}
+
+std::string Sleeper(TempFolder& folder, const std::string& file) {
+    std::filesystem::copy_file(TRESMON_SLEEPER, folder.file(file));
+    return folder.file(file);
+}
+
+// Three passes start a listed program once, however it runs: as itself, through a link, or as
+// a script under its interpreter (started straight, through env, with an option).
+TEST(PosixPlatform, AListedProgramIsStartedOnceHoweverItRuns) {
+    const Listed cases[] = {
+        {"program", [](TempFolder& f, const std::string& id) { return Sleeper(f, "prg" + id); }},
+        {"link to a program",
+         [](TempFolder& f, const std::string& id) {
+             Sleeper(f, "alvo" + id);
+             std::filesystem::create_symlink(f.file("alvo" + id), f.file("lnk" + id));
+             return f.file("lnk" + id);
+         }},
+        {"script",
+         [](TempFolder& f, const std::string& id) {
+             return Script(f, "scr" + id + ".sh", "#!/bin/sh");
+         }},
+        {"script through env",
+         [](TempFolder& f, const std::string& id) {
+             return Script(f, "env" + id + ".sh", "#!/usr/bin/env bash");
+         }},
+        {"script with an option",
+         [](TempFolder& f, const std::string& id) {
+             return Script(f, "opt" + id, "#!/bin/sh -e");
+         }},
+        {"link to a script",
+         [](TempFolder& f, const std::string& id) {
+             Script(f, "real" + id + ".sh", "#!/usr/bin/env sh");
+             std::filesystem::create_symlink(f.file("real" + id + ".sh"), f.file("ls" + id));
+             return f.file("ls" + id);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string listed = c.make(folder, std::to_string(std::random_device()() % 1000000));
+        folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + listed + "\r\n");
+        PlatformInFolder platform(folder.path());
+        MockClock clock(EncodeDate(2024, 12, 9));
+        watchdog::ProcessCheck check(platform, clock);
+        const std::string runs = platform.runningName(listed);
+        StopAtEnd stop{folder, platform, runs};
+
+        EXPECT_EQ(check.ProgramaAberto().size(), 1u);
+        ASSERT_TRUE(WaitFor([&] { return Running(platform, runs); })) << runs << " never showed";
+        for (int pass = 2; pass <= 3; ++pass)
+            EXPECT_TRUE(check.ProgramaAberto().empty()) << "started again at pass " << pass;
+        if (folder.exists("starts.txt")) {
+            const std::string starts = folder.read("starts.txt");
+            EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 1) << starts;
+        }
+    }
+}
+
+// A zombie runs nothing: an ended program its parent has not reaped is started again.
+TEST(PosixPlatform, AZombieDoesNotCount) {
+    TempFolder folder;
+    const std::string name = "zmb" + std::to_string(std::random_device()() % 1000000);
+    std::filesystem::copy_file("/bin/true", folder.file(name));
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(folder.file(name).c_str(), name.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const std::string stat = "/proc/" + std::to_string(child) + "/stat";
+    ASSERT_TRUE(WaitFor([&] {
+        std::ifstream in(stat);
+        std::string line;
+        std::getline(in, line);
+        return line.find(") Z ") != std::string::npos;
+    }));
+    platform::PosixPlatform posix;
+    EXPECT_FALSE(Running(posix, name));
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST(PosixPlatform, SnapshotHoldsThisTest) {

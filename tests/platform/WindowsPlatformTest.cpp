@@ -1,6 +1,9 @@
 // The Windows back end, with Windows itself as the reference where it has one.
 #include <windows.h>
 
+#include <objbase.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,8 +13,11 @@
 #include "base/TextCodec.h"
 #include "base/uFuncao.h"
 #include "platform/windows/WindowsPlatform.h"
+#include "support/MockClock.h"
+#include "support/PlatformInFolder.h"
 #include "support/TempFolder.h"
 #include "watchdog/IniFile.h"
+#include "watchdog/ProcessCheck.h"
 
 using namespace watchdog;
 
@@ -135,6 +141,56 @@ TEST(WindowsPlatform, StartedProgramShowsInTheNextSnapshot) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     folder.write("stop", "");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+// A shortcut counts under the program it starts.
+TEST(WindowsPlatform, ShortcutCountsUnderItsTarget) {
+    TempFolder folder;
+    const std::string target = folder.file("alvo.exe");
+    std::filesystem::copy_file(Folder() + "tresmon_sleeper.exe", target);
+    const std::string shortcut = folder.file("Atalho.lnk");
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    IShellLinkW* link = nullptr;
+    ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
+                                           IID_IShellLinkW, reinterpret_cast<void**>(&link))));
+    link->SetPath(Wide(target).c_str());
+    IPersistFile* file = nullptr;
+    ASSERT_TRUE(SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file))));
+    ASSERT_TRUE(SUCCEEDED(file->Save(Wide(shortcut).c_str(), TRUE)));
+    file->Release();
+    link->Release();
+    CoUninitialize();
+
+    platform::WindowsPlatform windows;
+    EXPECT_EQ(windows.runningName(shortcut), "alvo.exe");
+    EXPECT_EQ(windows.runningName(target), "alvo.exe");
+}
+
+// A batch file runs as cmd.exe: it counts as running while the start the watchdog made runs.
+TEST(WindowsPlatform, BatchFileCountsWhileItsStartRuns) {
+    TempFolder folder;
+    std::filesystem::copy_file(Folder() + "tresmon_sleeper.exe", folder.file("espera.exe"));
+    folder.write("Inicia.bat", "@\"" + folder.file("espera.exe") + "\"\r\n");
+    const std::string batch = folder.file("Inicia.bat");
+    folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + batch + "\r\n");
+    PlatformInFolder platform(folder.path());
+    MockClock clock(EncodeDate(2024, 12, 9));
+    ProcessCheck check(platform, clock);
+    EXPECT_EQ(platform.runningName(batch), "#!" + batch);
+
+    ASSERT_EQ(check.ProgramaAberto().size(), 1u);
+    for (int i = 0; i < 250 && !folder.exists("cwd.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(folder.exists("cwd.txt"));
+    EXPECT_TRUE(check.ProgramaAberto().empty()) << "started again while running";
+    folder.write("stop", "");
+    bool ended = false;
+    for (int i = 0; i < 250 && !ended; ++i) {
+        const auto names = platform.processNames();
+        ended = names && std::find(names->begin(), names->end(), "#!" + batch) == names->end();
+        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(ended) << "the batch file's start never ended";
 }
 
 TEST(WindowsPlatform, MissingPathFailsWithAReason) {

@@ -192,6 +192,36 @@ private slots:
         QCOMPARE(fake.opened[0].folder, std::string("/opt/a/"));
     }
 
+    // The pane keeps the newest 5,000 lines; the start line goes only once it is full.
+    void logPaneKeepsTheNewestLines_data() {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("startLineKept");
+        QTest::newRow("100 entries") << 100 << 101 << true;
+        QTest::newRow("5,100 entries") << 5100 << 5000 << false;
+    }
+    void logPaneKeepsTheNewestLines() {
+        QFETCH(int, missing);
+        QFETCH(int, lines);
+        QFETCH(bool, startLineKept);
+        TempFolder folder;
+        std::string list;
+        for (int i = 0; i < missing; ++i)
+            list += (i ? "|" : "") + folder.file("falta" + std::to_string(i));
+        folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + list + "\r\n");
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        for (int i = 0; i < missing; ++i)
+            fake.failingPaths.insert(folder.file("falta" + std::to_string(i)));
+        MockClock clock(kAgora);
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        Tick(tmAbrirExecutavel(w));
+        QTRY_VERIFY(memLog(w)->toPlainText().contains(QStringLiteral("falta%1 ").arg(missing - 1)));
+        QCOMPARE(memLog(w)->blockCount(), lines);
+        QCOMPARE(memLog(w)->toPlainText().startsWith(QStringLiteral("Gerenciador iniciado")),
+                 startLineKept);
+    }
+
     void wakeupTickRingsADueCallAndSavesIt() {
         TempFolder folder;
         platform::FakePlatform fake;

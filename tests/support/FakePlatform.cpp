@@ -2,6 +2,8 @@
 
 #include <fstream>
 
+#include "base/uFuncao.h"
+
 namespace platform {
 
 namespace {
@@ -27,6 +29,12 @@ std::unique_ptr<InstanceLock> FakePlatform::acquireInstanceLock(const std::strin
 std::optional<std::vector<std::string>> FakePlatform::processNames() {
     ++snapshots;
     return processes;
+}
+
+std::string FakePlatform::runningName(const std::string& path) const {
+    if (const auto named = runningNames.find(path); named != runningNames.end())
+        return named->second;
+    return FileNamePart(path, separators);
 }
 
 OpenResult FakePlatform::open(const std::string& path, const std::string& folder) {

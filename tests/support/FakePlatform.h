@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,6 +22,8 @@ public:
     std::string pathSeparators() const override { return separators; }
     std::string executableFilter() const override { return "Executáveis (*)"; }
     std::optional<std::vector<std::string>> processNames() override;
+    // The file name, unless `runningNames` says otherwise for the path.
+    std::string runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
@@ -39,6 +42,7 @@ public:
 
     // Process list: nothing means the snapshot fails.
     std::optional<std::vector<std::string>> processes = std::vector<std::string>{};
+    std::map<std::string, std::string> runningNames;
     int snapshots = 0;  // snapshots taken
     struct OpenCall {
         std::string path;

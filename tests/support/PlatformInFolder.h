@@ -25,6 +25,9 @@ public:
     std::optional<std::vector<std::string>> processNames() override {
         return real_->processNames();
     }
+    std::string runningName(const std::string& path) const override {
+        return real_->runningName(path);
+    }
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override {
         return real_->replaceFile(path, bytes, reason);

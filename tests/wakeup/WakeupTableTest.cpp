@@ -3,6 +3,7 @@
 #include "base/Formats.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
+#include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/WakeupTable.h"
 
 using namespace wakeup;
@@ -192,6 +193,42 @@ TEST_F(WakeupTableTest, ReadsTheFormatsOwnFiles) {
     }
 }
 
+// Odd field names and values that do not read as their type come back exactly as they were,
+// however often the table is loaded and saved, and the call stays in the editor.
+TEST_F(WakeupTableTest, OddNamesAndUnreadValuesSurviveLoadAndSave) {
+    const std::string fixture =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET "
+        "Version=\"2.0\"><METADATA><FIELDS>" +
+        kFields +
+        "<FIELD attrname=\"Nota &quot;A&quot; &amp; a\xE7\xE3o\" fieldtype=\"string\" "
+        "WIDTH=\"20\"/><FIELD attrname=\"Observa\xE7\xE3o\" fieldtype=\"string\" WIDTH=\"30\"/>"
+        "</FIELDS><PARAMS/></METADATA><ROWDATA>"
+        "<ROW DesCodigo=\"1\" DesData=\"20240510\" DesHora=\"07:30:00000\" DesApto=\"101\" "
+        "DesPlaca=\"\" DesObs=\"\" DesStatus=\"0\" Observa\xE7\xE3o=\"caf\xE9\"/>"
+        "<ROW DesCodigo=\"abc\" DesData=\"2099-12-31\" DesHora=\"07:30:00000\" DesApto=\"102\" "
+        "DesPlaca=\"\" DesObs=\"\" DesStatus=\"\"/>"
+        "</ROWDATA></DATAPACKET>";
+    TClientDataSet cds;
+    std::string bytes = fixture;
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        cds.LoadFromXml(bytes, "despertar.xml");
+        bytes = cds.SaveToXml();
+        ASSERT_EQ(bytes, fixture) << "cycle " << cycle;
+    }
+    cds.First();
+    EXPECT_EQ(cds.FieldByName("Observação").AsString(), "café");
+
+    // Through the file, the way the program loads and saves it.
+    folder.write("despertar.xml", fixture);
+    auto table = Create();
+    const std::vector<LinhaGrid> linhas = CarregarGrid(*table);
+    ASSERT_EQ(linhas.size(), 2u);
+    EXPECT_EQ(linhas[1].data, "2099-12-31");
+    EXPECT_EQ(linhas[1].codigo, "abc");
+    SalvarDados(*table, fake);
+    EXPECT_EQ(folder.read("despertar.xml"), fixture);
+}
+
 // The clerk reads why, in Portuguese, with the file's path written once; the file stays as it was.
 TEST_F(WakeupTableTest, UnreadableFileRaisesAndIsLeftAlone) {
     const struct {
@@ -208,6 +245,9 @@ TEST_F(WakeupTableTest, UnreadableFileRaisesAndIsLeftAlone) {
         {"<DATAPACKET a=1></DATAPACKET>", "atributo inválido na posição"},
         {"<DATAPACKET></METADATA></DATAPACKET>", "marca de fechamento diferente da de abertura"},
         {"<DATAPACKET><!-- x -></DATAPACKET>", "fim de arquivo inesperado"},  // never closed
+        {"<DATAPACKET><METADATA><FIELDS><FIELD attrname=\"DesApto\" fieldtype=\"string\"/>"
+         "<FIELD attrname=\"DesApto\" fieldtype=\"string\"/></FIELDS></METADATA></DATAPACKET>",
+         "campo repetido: DesApto"},
     };
     const std::string path = folder.file("despertar.xml");
     for (const auto& c : cases) {
@@ -240,6 +280,19 @@ TEST_F(WakeupTableTest, CodigoGenerator) {
     ASSERT_TRUE(cds->FindKey({std::int32_t{6}}));
     cds->Delete();
     EXPECT_EQ(CodigoGenerator(*cds), 6);
+}
+
+// Past the largest code a 32-bit field holds, the smallest free positive code comes next.
+TEST_F(WakeupTableTest, CodigoGeneratorNeverRepeatsACode) {
+    auto cds = Create();
+    const TDateTime day = EncodeDate(2024, 5, 10);
+    Add(*cds, {2147483647, day, 0, "", "", "", 0});
+    EXPECT_EQ(CodigoGenerator(*cds), 1);
+    Add(*cds, {1, day, 0, "", "", "", 0});
+    Add(*cds, {3, day, 0, "", "", "", 0});
+    EXPECT_EQ(CodigoGenerator(*cds), 2);
+    Add(*cds, {2, day, 0, "", "", "", 0});
+    EXPECT_EQ(CodigoGenerator(*cds), 4);
 }
 
 TEST_F(WakeupTableTest, RoomOfElevenCharactersKeepsTen) {

@@ -271,7 +271,9 @@ int TFrmCadDespertador::LinhaSelecionada() const {
 void TFrmCadDespertador::popMenuGridPopup() {
     RunGuarded([this] {
         const int row = LinhaSelecionada();
-        const bool hasCall = row >= 0 && !model_->Linha(row).vazia();
+        // A call whose code the file holds as other text is shown, never edited or deleted.
+        const bool hasCall = row >= 0 && !model_->Linha(row).vazia() &&
+                             wakeup::CodigoNumerico(model_->Linha(row).codigo);
         ui.Editar->setEnabled(hasCall);
         ui.Excluir->setEnabled(hasCall);
         ui.RemoverUltrapassados->setEnabled(true);
@@ -328,8 +330,9 @@ void TFrmCadDespertador::EditarRegistro() {
         AvisarDataHora();
         return;
     }
+    const auto codigo = wakeup::CodigoNumerico(FCodigoEdicao);
     const bool found =
-        wakeup::EditarRegistro(cdsDespertador, platform_, std::stoi(FCodigoEdicao), Campos());
+        codigo && wakeup::EditarRegistro(cdsDespertador, platform_, *codigo, Campos());
     if (found)
         MostrarRegistroAtual();
     else
@@ -346,7 +349,9 @@ void TFrmCadDespertador::EditarRegistro() {
 void TFrmCadDespertador::EditarClick() {
     RunGuarded([this] {
         const int row = LinhaSelecionada();
-        if (row < 0 || model_->Linha(row).vazia()) return;
+        if (row < 0 || model_->Linha(row).vazia() ||
+            !wakeup::CodigoNumerico(model_->Linha(row).codigo))
+            return;
         if (!TFuncao::MsgConfirma("Deseja realmente editar o registro selecionado?")) return;
         const wakeup::LinhaGrid linha = model_->Linha(row);
         FMetodoIncluirEditar = taEditar;
@@ -367,10 +372,13 @@ void TFrmCadDespertador::EditarClick() {
 void TFrmCadDespertador::ExcluirClick() {
     RunGuarded([this] {
         const int row = LinhaSelecionada();
-        if (row < 0 || model_->Linha(row).vazia()) return;
+        if (row < 0 || model_->Linha(row).vazia() ||
+            !wakeup::CodigoNumerico(model_->Linha(row).codigo))
+            return;
         if (!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?")) return;
-        const int vCodigo = std::stoi(model_->Linha(row).codigo);
-        if (wakeup::ExcluirRegistro(cdsDespertador, platform_, vCodigo))
+        const auto vCodigo = wakeup::CodigoNumerico(model_->Linha(row).codigo);
+        if (!vCodigo) return;
+        if (wakeup::ExcluirRegistro(cdsDespertador, platform_, *vCodigo))
             RemoverLinha(row);
         else
             CarregarGrid();
