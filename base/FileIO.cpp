@@ -29,14 +29,6 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     }
 }
 
-bool WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return !out.fail();
-}
-
 bool FileExists(const std::string& path) {
     std::error_code error;
     return std::filesystem::exists(PathOf(path), error);

@@ -14,20 +14,20 @@ std::string SetupIniPath(const platform::Platform& pPlataforma) {
     return TFuncao::GetCaminhoExeGerenciador(pPlataforma) + "setup.ini";
 }
 
-void CriarArquivoIni(const platform::Platform& pPlataforma) {
+void CriarArquivoIni(platform::Platform& pPlataforma) {
     const std::string path = SetupIniPath(pPlataforma);
     if (FileExists(path)) return;
-    WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "");
+    WriteIniValue(pPlataforma, path, "EXECUTAVEL", "CAMINHOS", "");
 }
 
-void IncluiExecutaveisNoIni(const platform::Platform& pPlataforma,
+void IncluiExecutaveisNoIni(platform::Platform& pPlataforma,
                             const std::vector<std::string>& pLinhas) {
     std::string value;
     for (std::size_t i = 0; i < pLinhas.size(); ++i) {
         if (i > 0) value += '|';
         value += pLinhas[i];
     }
-    WriteIniValue(SetupIniPath(pPlataforma), "EXECUTAVEL", "CAMINHOS", value);
+    WriteIniValue(pPlataforma, SetupIniPath(pPlataforma), "EXECUTAVEL", "CAMINHOS", value);
 }
 
 }  // namespace watchdog

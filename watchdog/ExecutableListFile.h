@@ -24,10 +24,10 @@ std::string SetupIniPath(const platform::Platform& pPlataforma);
 // The two writers of the list editor. Both throw "Unable to write to <path>" on failure.
 
 // Creates setup.ini with an empty list when there is none; an existing file is left alone.
-void CriarArquivoIni(const platform::Platform& pPlataforma);
+void CriarArquivoIni(platform::Platform& pPlataforma);
 
 // Stores the editor's rows, top row first, joined with "|", replacing the stored list.
-void IncluiExecutaveisNoIni(const platform::Platform& pPlataforma,
+void IncluiExecutaveisNoIni(platform::Platform& pPlataforma,
                             const std::vector<std::string>& pLinhas);
 
 }  // namespace watchdog

@@ -178,8 +178,8 @@ std::string ReadIniValue(const std::string& path, const std::string& section,
     return platform::AnsiToUtf8(ProfileValue(*bytes, section, key));
 }
 
-void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
-                   const std::string& value) {
+void WriteIniValue(platform::Platform& platform, const std::string& path,
+                   const std::string& section, const std::string& key, const std::string& value) {
     const std::optional<std::string> stored = ReadFileBytes(path);
     // A file that is there but cannot be read is never replaced by one holding only this key.
     if (!stored && FileExists(path)) throw std::runtime_error("Unable to write to " + path);
@@ -194,7 +194,9 @@ void WriteIniValue(const std::string& path, const std::string& section, const st
         // Names are ASCII, so the 8-bit text is edited as it stands; only the value is converted.
         written = WithProfileValue(bytes, section, key, platform::Utf8ToAnsi(value));
     }
-    if (!WriteFileBytes(path, written)) throw std::runtime_error("Unable to write to " + path);
+    std::string reason;
+    if (!platform.replaceFile(path, written, reason))
+        throw std::runtime_error("Unable to write to " + path);
 }
 
 }  // namespace watchdog

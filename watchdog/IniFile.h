@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace watchdog {
 
 // INI files read and written the way the Windows profile-string functions do: CR LF, LF and a
@@ -25,8 +27,11 @@ std::string WithProfileValue(const std::string& text, const std::string& section
 // byte-order mark as UTF-8, any other as 8-bit text in the system's code page.
 std::string ReadIniValue(const std::string& path, const std::string& section,
                          const std::string& key);
-// Throws std::runtime_error("Unable to write to <path>") when the file cannot be written.
-void WriteIniValue(const std::string& path, const std::string& section, const std::string& key,
-                   const std::string& value);
+// Replaces the file whole through the platform's atomic save (a temporary file beside it,
+// flushed, renamed over it), so a crash or a full disk leaves the old file or the new one.
+// Throws std::runtime_error("Unable to write to <path>") when the file cannot be written; it
+// is then left as it was.
+void WriteIniValue(platform::Platform& platform, const std::string& path,
+                   const std::string& section, const std::string& key, const std::string& value);
 
 }  // namespace watchdog

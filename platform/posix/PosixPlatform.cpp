@@ -28,24 +28,18 @@ private:
     int fd_;
 };
 
-std::string RuntimeFolder() {
-    if (const char* dir = std::getenv("XDG_RUNTIME_DIR"); dir && *dir) {
-        struct stat st {};
-        if (::stat(dir, &st) == 0 && S_ISDIR(st.st_mode) && ::access(dir, W_OK) == 0) return dir;
-    }
-    return "/tmp";
+// The session's display as the environment names it: Wayland's, else X's.
+std::string SessionDisplay() {
+    if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) return d;
+    if (const char* x = std::getenv("DISPLAY"); x && *x) return x;
+    return {};
 }
 
-// One marker per user and per display, so another desktop session runs its own instance.
-std::string DisplayKey() {
-    std::string display;
-    if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d)
-        display = d;
-    else if (const char* x = std::getenv("DISPLAY"); x && *x)
-        display = x;
-    std::string key;
-    for (char c : display) key += (c == '/' ? '_' : c);
-    return key;
+// A folder only this user can have made and only this user can write to.
+bool OwnPrivateFolder(const std::string& folder, uid_t uid) {
+    struct stat st {};
+    return ::lstat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid &&
+           (st.st_mode & 022) == 0;
 }
 
 }  // namespace
@@ -60,12 +54,47 @@ std::string PosixPlatform::executablePath() const {
     }
 }
 
+std::string DisplayKey(const std::string& display) {
+    std::string key = display;
+    // X: [host]:number[.screen]; no host and "unix" are this machine, a screen is no session.
+    if (const std::size_t colon = display.rfind(':'); colon != std::string::npos) {
+        std::string host = display.substr(0, colon);
+        std::string number = display.substr(colon + 1);
+        if (host == "unix") host.clear();
+        if (const std::size_t dot = number.find('.'); dot != std::string::npos) number.resize(dot);
+        key = host + ":" + number;
+    }
+    for (char& c : key)
+        if (c == '/') c = '_';
+    return key;
+}
+
+std::string PosixPlatform::LockFolder() const {
+    const uid_t uid = ::getuid();
+    const std::string runtime = runtimeRoot_ + "/" + std::to_string(uid);
+    if (OwnPrivateFolder(runtime, uid)) return runtime;
+    const std::string own = temporaryRoot_ + "/tresmon-" + std::to_string(uid);
+    if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
+        throw std::runtime_error("Não foi possível criar a pasta de instância " + own);
+    if (!OwnPrivateFolder(own, uid))
+        throw std::runtime_error("A pasta de instância " + own +
+                                 " não pertence somente a este usuário");
+    return own;
+}
+
 std::unique_ptr<InstanceLock> PosixPlatform::acquireInstanceLock(const std::string& name) {
-    const std::string path = RuntimeFolder() + "/" + name + "-" + std::to_string(::getuid()) + "-" +
-                             DisplayKey() + ".lock";
-    // CLOEXEC: programs the watchdog starts must never inherit (and so keep) the lock.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const uid_t uid = ::getuid();
+    const std::string path = LockFolder() + "/" + name + "-" + std::to_string(uid) + "-" +
+                             DisplayKey(SessionDisplay()) + ".lock";
+    // CLOEXEC: programs the watchdog starts must never inherit (and so keep) the lock; NOFOLLOW:
+    // a link put in its place is never followed.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) throw std::runtime_error("Não foi possível criar o arquivo de instância " + path);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != uid) {
+        ::close(fd);
+        throw std::runtime_error("O arquivo de instância " + path + " pertence a outro usuário");
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return nullptr;

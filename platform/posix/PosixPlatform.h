@@ -1,11 +1,19 @@
 #pragma once
 
+#include <string>
+
 #include "platform/Platform.h"
 
 namespace platform {
 
 class PosixPlatform : public Platform {
 public:
+    // The instance lock lives in `runtimeRoot`/<uid> when the system keeps that folder for the
+    // user, otherwise in `temporaryRoot`/tresmon-<uid>; tests name other roots.
+    explicit PosixPlatform(std::string runtimeRoot = "/run/user",
+                           std::string temporaryRoot = "/tmp")
+        : runtimeRoot_(std::move(runtimeRoot)), temporaryRoot_(std::move(temporaryRoot)) {}
+
     std::string executablePath() const override;
     std::unique_ptr<InstanceLock> acquireInstanceLock(const std::string& name) override;
     RegionalFormats regionalFormats() const override;
@@ -17,7 +25,18 @@ public:
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
+
+    // The folder the instance lock goes in, checked to be this user's alone; throws, with the
+    // reason in Portuguese, when no such folder can be had.
+    std::string LockFolder() const;
+
+private:
+    std::string runtimeRoot_;
+    std::string temporaryRoot_;
 };
+
+// One name per display, however it is written: ":0", ":0.0" and "unix:0" are one.
+std::string DisplayKey(const std::string& display);
 
 // Turns a strftime pattern (as the C library gives for the locale) into the program's syntax.
 std::string PatternFromStrftime(const std::string& strftimePattern);

@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -42,6 +43,36 @@ private slots:
         QCOMPARE(first->state(), QProcess::Running);
     }
 
+    // The lock does not follow the environment: the same user on the same display is refused
+    // however the second start names the display or its runtime folder.
+    void theEnvironmentDoesNotMakeASecondInstance_data() {
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value");  // empty: unset
+        QTest::newRow("no XDG_RUNTIME_DIR") << "XDG_RUNTIME_DIR"
+                                            << "";
+        QTest::newRow("another XDG_RUNTIME_DIR") << "XDG_RUNTIME_DIR"
+                                                 << "/nonexistent";
+        QTest::newRow("display with its screen") << "DISPLAY" << display_ + ".0";
+        QTest::newRow("display through unix") << "DISPLAY"
+                                              << "unix" + display_;
+    }
+    void theEnvironmentDoesNotMakeASecondInstance() {
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QProcess* first = start();
+        QTest::qWait(3000);
+        QCOMPARE(first->state(), QProcess::Running);
+        QProcess* second = start([&](QProcessEnvironment& env) {
+            if (value.isEmpty())
+                env.remove(variable);
+            else
+                env.insert(variable, value);
+        });
+        QVERIFY(second->waitForFinished(10000));
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+    }
+
     void aMarkerLeftByAKilledInstanceDoesNotBlock() {
         QProcess* crashed = start();
         QTest::qWait(3000);
@@ -72,13 +103,16 @@ private slots:
     }
 
 private:
-    QProcess* start() {
+    // A display name of this test's own (the offscreen platform ignores it): the lock is per
+    // display, so other tests and a running program are left alone.
+    QProcess* start(const std::function<void(QProcessEnvironment&)>& change = {}) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", dir_.filePath("run"));
-        env.remove("DISPLAY");
+        env.insert("DISPLAY", display_);
         env.remove("WAYLAND_DISPLAY");
+        if (change) change(env);
         p->setProcessEnvironment(env);
         p->setProgram(program_);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -96,6 +130,7 @@ private:
 
     QTemporaryDir dir_;
     QString program_;
+    const QString display_ = QStringLiteral(":7%1").arg(QCoreApplication::applicationPid());
     std::vector<std::unique_ptr<QProcess>> processes_;
 };
 

@@ -170,6 +170,121 @@ TEST(PosixPlatform, AZombieDoesNotCount) {
     ::waitpid(child, nullptr, 0);
 }
 
+TEST(PosixPlatform, OneKeyPerDisplayHoweverItIsWritten) {
+    const std::pair<const char*, const char*> cases[] = {
+        {":0", ":0"},
+        {":0.0", ":0"},
+        {"unix:0", ":0"},
+        {"unix:0.1", ":0"},
+        {":1", ":1"},
+        {"localhost:10.0", "localhost:10"},
+        {"wayland-0", "wayland-0"},
+        {"", ""},
+    };
+    for (const auto& [display, key] : cases)
+        EXPECT_EQ(platform::DisplayKey(display), key) << display;
+}
+
+// The lock's folder is this user's alone, or the start stops with the reason.
+TEST(PosixPlatform, TheLockFolderIsNeverAnotherUsers) {
+    const uid_t uid = ::getuid();
+    const bool root = ::geteuid() == 0;
+    const std::string user = std::to_string(uid);
+    struct Case {
+        const char* name;
+        std::function<void(TempFolder&)> prepare;  // in a folder with "run/" and "tmp/"
+        const char* expected;                      // the folder used, or "" for an error
+        bool needsRoot;
+    };
+    const Case cases[] = {
+        {"the user's runtime folder",
+         [&](TempFolder& f) { std::filesystem::create_directories(f.file("run/" + user)); }, "run/",
+         false},
+        {"no runtime folder: our own in tmp", [](TempFolder&) {}, "tmp/tresmon-", false},
+        {"a runtime folder others can write to",
+         [&](TempFolder& f) {
+             std::filesystem::create_directories(f.file("run/" + user));
+             std::filesystem::permissions(f.file("run/" + user), std::filesystem::perms::all);
+         },
+         "tmp/tresmon-", false},
+        {"our folder in tmp made by another user",
+         [&](TempFolder& f) {
+             std::filesystem::create_directories(f.file("tmp/tresmon-" + user));
+             [[maybe_unused]] const int r =
+                 ::chown(f.file("tmp/tresmon-" + user).c_str(), 65534, 65534);
+         },
+         "", true},
+        {"our folder in tmp is a link",
+         [&](TempFolder& f) {
+             std::filesystem::create_directories(f.file("elsewhere"));
+             std::filesystem::create_symlink(f.file("elsewhere"), f.file("tmp/tresmon-" + user));
+         },
+         "", false},
+        {"our folder in tmp open to others",
+         [&](TempFolder& f) {
+             std::filesystem::create_directories(f.file("tmp/tresmon-" + user));
+             std::filesystem::permissions(f.file("tmp/tresmon-" + user),
+                                          std::filesystem::perms::all);
+         },
+         "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) continue;  // only root can make a folder another's
+        TempFolder folder;
+        std::filesystem::create_directories(folder.file("run"));
+        std::filesystem::create_directories(folder.file("tmp"));
+        std::filesystem::permissions(folder.file("tmp"), std::filesystem::perms::all);
+        c.prepare(folder);
+        platform::PosixPlatform posix(folder.file("run"), folder.file("tmp"));
+        if (*c.expected == '\0') {
+            try {
+                posix.acquireInstanceLock("TFrmGerenciadorExecutaveis");
+                ADD_FAILURE() << "the lock was taken";
+            } catch (const std::runtime_error& e) {
+                EXPECT_NE(std::string(e.what()).find("não pertence somente a este usuário"),
+                          std::string::npos)
+                    << e.what();
+            }
+            continue;
+        }
+        EXPECT_EQ(posix.LockFolder().rfind(folder.file(c.expected), 0), 0u) << posix.LockFolder();
+        auto lock = posix.acquireInstanceLock("TFrmGerenciadorExecutaveis");
+        EXPECT_NE(lock, nullptr);
+        EXPECT_EQ(platform::PosixPlatform(folder.file("run"), folder.file("tmp"))
+                      .acquireInstanceLock("TFrmGerenciadorExecutaveis"),
+                  nullptr)
+            << "a second lock was taken";
+    }
+}
+
+// A lock file someone else put there is never trusted.
+TEST(PosixPlatform, ALockFileOfAnotherUserStopsTheStart) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("run"));
+    platform::PosixPlatform posix(folder.file("run"), folder.file("tmp"));
+    std::filesystem::create_directories(folder.file("tmp"));
+    const std::string lockFolder = posix.LockFolder();
+    const std::string display =
+        platform::DisplayKey(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    const std::string lock = lockFolder + "/TFrmGerenciadorExecutaveis-" +
+                             std::to_string(::getuid()) + "-" + display + ".lock";
+    std::filesystem::create_symlink(folder.file("alvo"), lock);  // a link in its place
+    EXPECT_THROW(posix.acquireInstanceLock("TFrmGerenciadorExecutaveis"), std::runtime_error);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("alvo"))) << "the link was followed";
+    if (::geteuid() != 0 || std::getenv("WAYLAND_DISPLAY")) return;
+    std::filesystem::remove(lock);
+    folder.write(lock.substr(folder.path().size() + 1), "");
+    ASSERT_EQ(::chown(lock.c_str(), 65534, 65534), 0);
+    try {
+        posix.acquireInstanceLock("TFrmGerenciadorExecutaveis");
+        ADD_FAILURE() << "the lock was taken";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("pertence a outro usuário"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(PosixPlatform, SnapshotHoldsThisTest) {
     platform::PosixPlatform posix;
     const auto names = posix.processNames();

@@ -12,6 +12,7 @@
 #include "base/TextCodec.h"
 #include "base/uFuncao.h"
 #include "platform/TextEncoding.h"
+#include "platform/windows/WindowsPlatform.h"
 #include "support/TempFolder.h"
 #include "watchdog/IniFile.h"
 
@@ -242,6 +243,7 @@ std::vector<Document> WriterDocuments() {
 
 TEST(WindowsIniComparison, WriterAgreesWithWritePrivateProfileString) {
     TempFolder folder;
+    platform::WindowsPlatform windows;
     int compared = 0;
     int n = 0;
     for (const Document& doc : WriterDocuments())
@@ -252,7 +254,7 @@ TEST(WindowsIniComparison, WriterAgreesWithWritePrivateProfileString) {
                 const std::string theirs = FileName("w", n++, "b.ini");
                 folder.write(ours, original);
                 folder.write(theirs, original);
-                WriteIniValue(folder.file(ours), "EXECUTAVEL", "CAMINHOS", value);
+                WriteIniValue(windows, folder.file(ours), "EXECUTAVEL", "CAMINHOS", value);
                 ASSERT_TRUE(WritePrivateProfileStringW(L"EXECUTAVEL", L"CAMINHOS",
                                                        Wide(value).c_str(),
                                                        Wide(folder.file(theirs)).c_str()));

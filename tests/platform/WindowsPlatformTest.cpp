@@ -103,11 +103,12 @@ TEST(WindowsIni, LongValuesAreReadWholeWhereWindowsCuts) {
 
 TEST(WindowsIni, WhatWeWriteWindowsReads) {
     TempFolder folder;
+    platform::WindowsPlatform windows;
     const std::string path = folder.file("setup.ini");
     folder.write("setup.ini", "; lista\r\n[OUTRA]\r\nX=1\r\n");
-    WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "C:\\Sistemas\\Recepção.exe|D:\\b.exe");
+    WriteIniValue(windows, path, "EXECUTAVEL", "CAMINHOS", "C:\\Sistemas\\Recepção.exe|D:\\b.exe");
     EXPECT_EQ(WindowsValue(path), "C:\\Sistemas\\Recepção.exe|D:\\b.exe");
-    WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "");
+    WriteIniValue(windows, path, "EXECUTAVEL", "CAMINHOS", "");
     EXPECT_EQ(WindowsValue(path), "");
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "base/TextCodec.h"
+#include "support/FakePlatform.h"
 #include "support/TempFolder.h"
 #include "watchdog/IniFile.h"
 
@@ -91,6 +92,8 @@ TEST(IniWrite, OnlyTheValueChanges) {
          "[EXECUTAVEL]\rX=1\rCAMINHOS=v\r[OUTRA]\r"},
         {"CR line ends: missing section", "[OUTRA]\rY=2\r", "v",
          "[OUTRA]\rY=2\r[EXECUTAVEL]\rCAMINHOS=v\r"},
+        {"a lone CR at the end stays as it was", "[OUTRA]\r\nX=a\r", "v",
+         "[OUTRA]\r\nX=a\r[EXECUTAVEL]\r\nCAMINHOS=v\r\n"},
         {"section with blanks in its brackets", "[ EXECUTAVEL ]\r\nX=1\r\n", "v",
          "[ EXECUTAVEL ]\r\nX=1\r\nCAMINHOS=v\r\n"},
         {"empty text", "", "", "[EXECUTAVEL]\r\nCAMINHOS=\r\n"},
@@ -101,41 +104,45 @@ TEST(IniWrite, OnlyTheValueChanges) {
 
 TEST(IniFile, MissingFileReadsEmptyAndIsCreatedByAWrite) {
     TempFolder folder;
+    platform::FakePlatform fake;
     const std::string path = folder.file("setup.ini");
     EXPECT_EQ(ReadIniValue(path, "EXECUTAVEL", "CAMINHOS"), "");
-    WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "");
+    WriteIniValue(fake, path, "EXECUTAVEL", "CAMINHOS", "");
     EXPECT_EQ(folder.read("setup.ini"), "[EXECUTAVEL]\r\nCAMINHOS=\r\n");
 }
 
 TEST(IniFile, Utf16FileIsReadAndWrittenAsUtf16) {
     TempFolder folder;
+    platform::FakePlatform fake;
     const std::string text = "[EXECUTAVEL]\r\nCAMINHOS=C:\\Recepção\\a.exe\r\n";
     folder.write("setup.ini", "\xFF\xFE" + Utf8ToUtf16Le(text));
     const std::string path = folder.file("setup.ini");
     EXPECT_EQ(ReadIniValue(path, "EXECUTAVEL", "CAMINHOS"), "C:\\Recepção\\a.exe");
-    WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "D:\\Ação.exe");
+    WriteIniValue(fake, path, "EXECUTAVEL", "CAMINHOS", "D:\\Ação.exe");
     EXPECT_EQ(folder.read("setup.ini"),
               "\xFF\xFE" + Utf8ToUtf16Le("[EXECUTAVEL]\r\nCAMINHOS=D:\\Ação.exe\r\n"));
 }
 
 TEST(IniFile, Utf8FileWithByteOrderMarkIsReadAndWrittenAsUtf8) {
     TempFolder folder;
+    platform::FakePlatform fake;
     folder.write("setup.ini", "\xEF\xBB\xBF[EXECUTAVEL]\r\nCAMINHOS=C:\\Recepção\\a.exe\r\n");
     const std::string path = folder.file("setup.ini");
     EXPECT_EQ(ReadIniValue(path, "EXECUTAVEL", "CAMINHOS"), "C:\\Recepção\\a.exe");
-    WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "D:\\Ação.exe");
+    WriteIniValue(fake, path, "EXECUTAVEL", "CAMINHOS", "D:\\Ação.exe");
     EXPECT_EQ(folder.read("setup.ini"), "\xEF\xBB\xBF[EXECUTAVEL]\r\nCAMINHOS=D:\\Ação.exe\r\n");
 }
 
 TEST(IniFile, ReadOnlyFileRaisesAndKeepsItsContent) {
     TempFolder folder;
+    platform::FakePlatform fake;
     folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=keep\r\n");
     const std::string path = folder.file("setup.ini");
     std::filesystem::permissions(path, std::filesystem::perms::owner_read);
     if (std::ofstream(path, std::ios::app))
         GTEST_SKIP() << "running with rights that ignore file permissions (root)";
     try {
-        WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "lost");
+        WriteIniValue(fake, path, "EXECUTAVEL", "CAMINHOS", "lost");
         FAIL() << "the write did not fail";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
@@ -145,8 +152,9 @@ TEST(IniFile, ReadOnlyFileRaisesAndKeepsItsContent) {
 
 TEST(IniFile, FolderThatCannotBeWrittenRaises) {
     TempFolder folder;
+    platform::FakePlatform fake;
     const std::string path = folder.file("missing-folder/setup.ini");
-    EXPECT_THROW(WriteIniValue(path, "EXECUTAVEL", "CAMINHOS", "x"), std::runtime_error);
+    EXPECT_THROW(WriteIniValue(fake, path, "EXECUTAVEL", "CAMINHOS", "x"), std::runtime_error);
 }
 
 }  // namespace

@@ -93,6 +93,28 @@ TEST_F(ProcessCheckTest, NameMatching) {
     }
 }
 
+// A NUL ends the entry: the running program is found by that name, and is not started again.
+TEST_F(ProcessCheckTest, ANulEndsTheEntryForNamingAsForStarting) {
+    List(std::string("C:\\A\\app.exe\0lixo", 18) + "|" + std::string("C:\\B\\novo.exe\0.exe", 19));
+    fake.processes = std::vector<std::string>{"app.exe"};
+    EXPECT_EQ(Pass(), std::vector<std::string>{"novo.exe foi aberto " + kQuando});
+    EXPECT_EQ(OpenedPaths(), std::vector<std::string>{"C:\\B\\novo.exe"});
+    fake.processes->push_back("novo.exe");
+    EXPECT_TRUE(Pass().empty());
+}
+
+// Each entry counts under the name the platform gives what it starts: a link's target, a
+// script's marker.
+TEST_F(ProcessCheckTest, AnEntryCountsUnderItsRunningName) {
+    List("C:\\A\\Atalho.lnk|C:\\A\\inicia.bat");
+    fake.runningNames = {{"C:\\A\\Atalho.lnk", "alvo.exe"},
+                         {"C:\\A\\inicia.bat", "#!C:\\A\\inicia.bat"}};
+    fake.processes = std::vector<std::string>{"alvo.exe", "#!C:\\A\\inicia.bat", "inicia.bat"};
+    EXPECT_TRUE(Pass().empty());
+    fake.processes = std::vector<std::string>{"Atalho.lnk", "inicia.bat", "#!C:\\B\\inicia.bat"};
+    EXPECT_EQ(Pass().size(), 2u) << "a name alone is not what the entry runs as";
+}
+
 TEST_F(ProcessCheckTest, EmptyElementsAreSkippedWhereverTheyStand) {
     List("|C:\\A\\um.exe||C:\\B\\dois.exe|");
     EXPECT_EQ(Pass(), (std::vector<std::string>{"um.exe foi aberto " + kQuando,

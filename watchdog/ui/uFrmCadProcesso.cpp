@@ -147,14 +147,18 @@ void TFrmCadProcesso::popExcluirClick() {
 }
 
 // Every closing stores the rows; when that fails the window stays open with them, and the
-// next closing tries again.
+// next closing tries again, unless the clerk chooses to close without them.
 void TFrmCadProcesso::closeEvent(QCloseEvent* event) {
     try {
         watchdog::IncluiExecutaveisNoIni(platform_, Linhas());
     } catch (const std::exception& e) {
-        event->ignore();
         ShowErrorBox(e.what());
-        return;
+        // Where the list can never be written, the clerk may still close, knowingly.
+        if (!TFuncao::MsgConfirma("Não foi possível gravar a lista. Fechar assim mesmo? As "
+                                  "alterações serão perdidas.")) {
+            event->ignore();
+            return;
+        }
     }
     event->accept();
     QDialog::done(QDialog::Rejected);

@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(FileNameEdit::StartFolder(""), QString());
     }
 
-    void aFailedWriteAtClosingKeepsTheWindowOpen() {
+    void aFailedWriteAtClosingAsksBeforeClosing() {
         Store("/a");
         Open();
         edtCaminhoExecutavel()->setText("/b");
@@ -206,17 +206,32 @@ private slots:
         // setup.ini turned into a folder: no user, not even root, can write it.
         std::filesystem::remove(folder_->file("setup.ini"));
         std::filesystem::create_directory(folder_->file("setup.ini"));
+        const QString question = QStringLiteral(
+            "Não foi possível gravar a lista. Fechar assim mesmo? As alterações serão perdidas.");
         ModalAnswers answers;
-        answers.then(ModalAnswers::click(QMessageBox::Ok));
+        answers.then(ModalAnswers::click(QMessageBox::Ok))
+            .then(ModalAnswers::click(QMessageBox::No));
         form_->close();
         QCOMPARE(answers.texts,
-                 QStringList{"Unable to write to " +
-                             QString::fromStdString(folder_->file("setup.ini")) + "."});
+                 (QStringList{"Unable to write to " +
+                                  QString::fromStdString(folder_->file("setup.ini")) + ".",
+                              question}));
         QVERIFY(form_->isVisible());
         QCOMPARE(GridRows(), (Rows{"/a", "/b"}));
         std::filesystem::remove(folder_->file("setup.ini"));  // fixed: the next closing works
         Close();
         QCOMPARE(Stored(), QStringLiteral("/a|/b"));
+
+        // Never writable: "Sim" closes the window, and nothing is written.
+        Open();
+        std::filesystem::remove(folder_->file("setup.ini"));
+        std::filesystem::create_directory(folder_->file("setup.ini"));
+        answers.then(ModalAnswers::click(QMessageBox::Ok))
+            .then(ModalAnswers::click(QMessageBox::Yes));
+        form_->close();
+        QVERIFY(!form_->isVisible());
+        QCOMPARE(answers.texts.last(), question);
+        QVERIFY(std::filesystem::is_directory(folder_->file("setup.ini")));
     }
 
     void aSecondOpeningBringsTheOpenEditorForward() {
