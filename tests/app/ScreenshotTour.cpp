@@ -10,18 +10,13 @@
 #include <cstdio>
 #include <functional>
 
+#include "support/CallsFileText.h"
 #include "support/VirtualDesk.h"
 
 namespace {
 
-const QByteArray kCalls =
-    "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>"
-    "<FIELD attrname=\"DesCodigo\" fieldtype=\"i4\"/><FIELD attrname=\"DesData\" "
-    "fieldtype=\"date\"/><FIELD attrname=\"DesHora\" fieldtype=\"time\"/><FIELD "
-    "attrname=\"DesApto\" fieldtype=\"string\" WIDTH=\"10\"/><FIELD attrname=\"DesPlaca\" "
-    "fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"DesObs\" fieldtype=\"string\" "
-    "WIDTH=\"100\"/><FIELD attrname=\"DesStatus\" fieldtype=\"i4\"/></FIELDS><PARAMS/>"
-    "</METADATA><ROWDATA><ROW DesCodigo=\"1\" DesData=\"20240105\" DesHora=\"07:00:00000\" "
+const QByteArray kCalls = TRESMON_CALLS_HEAD
+    "<ROW DesCodigo=\"1\" DesData=\"20240105\" DesHora=\"07:00:00000\" "
     "DesApto=\"101\" DesPlaca=\"\" DesObs=\"CAF\xc9\" DesStatus=\"1\"/><ROW DesCodigo=\"2\" "
     "DesData=\"20991231\" DesHora=\"06:30:00000\" DesApto=\"305\" DesPlaca=\"ABC1D23\" "
     "DesObs=\"\" DesStatus=\"0\"/></ROWDATA></DATAPACKET>";

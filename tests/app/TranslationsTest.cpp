@@ -26,6 +26,18 @@ QStringList ButtonTexts(QWidget* box) {
     return texts;
 }
 
+// The buttons of a question box, answered No.
+QStringList QuestionButtons() {
+    QStringList buttons;
+    ModalAnswers answers;
+    answers.then([&](QWidget* box) {
+        buttons = ButtonTexts(box);
+        ModalAnswers::click(QMessageBox::No)(box);
+    });
+    TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?");
+    return buttons;
+}
+
 }  // namespace
 
 // Qt's own texts as the program shows them: the standard buttons, the file dialog, the calendar.
@@ -38,14 +50,7 @@ private slots:
     void missingTranslationIsNoFailure() {
         QVERIFY(!InstallPortuguese(*qApp, {QStringLiteral("/nonexistent")}));
         QCOMPARE(QLocale().name(), QStringLiteral("pt_BR"));
-        QStringList buttons;
-        ModalAnswers answers;
-        answers.then([&](QWidget* box) {
-            buttons = ButtonTexts(box);
-            ModalAnswers::click(QMessageBox::No)(box);
-        });
-        QVERIFY(!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?"));
-        QCOMPARE(buttons, (QStringList{"No", "Yes"}));
+        QCOMPARE(QuestionButtons(), (QStringList{"No", "Yes"}));
     }
 
     // The rest under the translation as the program loads it.
@@ -59,14 +64,7 @@ private slots:
 
     void questionBoxSaysSimAndNao() {
         RequireTranslation();
-        QStringList buttons;
-        ModalAnswers answers;
-        answers.then([&](QWidget* box) {
-            buttons = ButtonTexts(box);
-            ModalAnswers::click(QMessageBox::No)(box);
-        });
-        QVERIFY(!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?"));
-        QCOMPARE(buttons, (QStringList{"Não", "Sim"}));
+        QCOMPARE(QuestionButtons(), (QStringList{"Não", "Sim"}));
     }
 
     void passwordBoxSaysCancelar() {

@@ -11,6 +11,7 @@
 
 #include "base/DateTime.h"
 #include "base/uFuncoesSenhaZelko.h"
+#include "support/CallsFileText.h"
 #include "support/VirtualDesk.h"
 
 namespace {
@@ -26,14 +27,7 @@ struct Call {
 };
 
 QByteArray CallsFile(const QList<Call>& calls) {
-    QByteArray xml =
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
-        "<FIELDS><FIELD attrname=\"DesCodigo\" fieldtype=\"i4\"/><FIELD attrname=\"DesData\" "
-        "fieldtype=\"date\"/><FIELD attrname=\"DesHora\" fieldtype=\"time\"/><FIELD "
-        "attrname=\"DesApto\" fieldtype=\"string\" WIDTH=\"10\"/><FIELD attrname=\"DesPlaca\" "
-        "fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"DesObs\" fieldtype=\"string\" "
-        "WIDTH=\"100\"/><FIELD attrname=\"DesStatus\" fieldtype=\"i4\"/></FIELDS><PARAMS/>"
-        "</METADATA><ROWDATA>";
+    QByteArray xml = TRESMON_CALLS_HEAD;
     int codigo = 0;
     for (const Call& c : calls)
         xml += QStringLiteral(

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Formats.h"
+#include "support/CallsFileText.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
@@ -10,12 +11,7 @@ using namespace wakeup;
 
 namespace {
 
-const std::string kFields =
-    "<FIELD attrname=\"DesCodigo\" fieldtype=\"i4\"/><FIELD attrname=\"DesData\" "
-    "fieldtype=\"date\"/><FIELD attrname=\"DesHora\" fieldtype=\"time\"/><FIELD "
-    "attrname=\"DesApto\" fieldtype=\"string\" WIDTH=\"10\"/><FIELD attrname=\"DesPlaca\" "
-    "fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"DesObs\" fieldtype=\"string\" "
-    "WIDTH=\"100\"/><FIELD attrname=\"DesStatus\" fieldtype=\"i4\"/>";
+const std::string kFields = TRESMON_CALL_FIELDS;
 const std::string kHead =
     "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">"
     "<METADATA><FIELDS>" +

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "base/Formats.h"
+#include "support/CallsFileText.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
 #include "support/MockClock.h"
@@ -279,17 +280,11 @@ private slots:
     // A call whose stored date and code do not read stays listed as stored, and neither the
     // edit nor the delete can take it.
     void aCallWithUnreadValuesIsListedOnly() {
-        cds_->LoadFromXml(
-            "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA>"
-            "<FIELDS><FIELD attrname=\"DesCodigo\" fieldtype=\"i4\"/><FIELD attrname=\"DesData\" "
-            "fieldtype=\"date\"/><FIELD attrname=\"DesHora\" fieldtype=\"time\"/><FIELD "
-            "attrname=\"DesApto\" fieldtype=\"string\" WIDTH=\"10\"/><FIELD attrname=\"DesPlaca\" "
-            "fieldtype=\"string\" WIDTH=\"20\"/><FIELD attrname=\"DesObs\" fieldtype=\"string\" "
-            "WIDTH=\"100\"/><FIELD attrname=\"DesStatus\" fieldtype=\"i4\"/></FIELDS><PARAMS/>"
-            "</METADATA><ROWDATA><ROW DesCodigo=\"abc\" DesData=\"2099-12-31\" "
-            "DesHora=\"07:30:00000\" DesApto=\"305\" DesPlaca=\"\" DesObs=\"\" DesStatus=\"0\"/>"
-            "</ROWDATA></DATAPACKET>",
-            "despertar.xml");
+        cds_->LoadFromXml(TRESMON_CALLS_HEAD
+                          "<ROW DesCodigo=\"abc\" DesData=\"2099-12-31\" DesHora=\"07:30:00000\" "
+                          "DesApto=\"305\" DesPlaca=\"\" DesObs=\"\" DesStatus=\"0\"/>"
+                          "</ROWDATA></DATAPACKET>",
+                          "despertar.xml");
         Open();
         QCOMPARE(Rows(), 1);
         QCOMPARE(Cell(0, cCOL_DATA), QStringLiteral("2099-12-31"));
