@@ -19,7 +19,10 @@
 #include "base/ui/ErrorBox.h"
 #include "base/ui/ModalWindows.h"
 #include "base/ui/WindowLook.h"
+#include "base/ui/uFuncaoMsg.h"
 #include "shell/VerificarSenhaSupervisor.h"
+#include "wakeup/AlarmSoundFile.h"
+#include "wakeup/MissedCalls.h"
 #include "wakeup/WakeupTable.h"
 #include "wakeup/ui/uFrmCadDespertador.h"
 #include "watchdog/ui/uFrmCadProcesso.h"
@@ -42,9 +45,10 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
       platform_(platform),
       clock_(clock),
       trayAvailable_(trayAvailable),
+      inicio_(clock.Now()),
       processCheck_(platform, clock),
       alertUi_(platform, this),
-      dueCallCheck_(platform, clock, alertUi_, clock.Now()),
+      dueCallCheck_(platform, clock, alertUi_, inicio_),
       processCheckRun_(this, [this] { RunGuarded([this] { ProgramaAberto(); }); }),
       dueCallCheckRun_(this, [this] { RunGuarded([this] { VerificarDespertador(); }); }) {
     BuildLayout();
@@ -165,7 +169,13 @@ void TFrmGerenciadorExecutaveis::showEvent(QShowEvent* event) {
 }
 
 void TFrmGerenciadorExecutaveis::FormCreate() {
-    RunGuarded([this] { AppendLog("Gerenciador iniciado " + DateTimeToStr(clock_.Now())); });
+    RunGuarded([this] {
+        AppendLog("Gerenciador iniciado " + DateTimeToStr(clock_.Now()));
+        // Alerts go on without sound; the desk is told once why.
+        const std::string som = wakeup::CaminhoDoSom(platform_);
+        if (const auto motivo = wakeup::SomIndisponivel(som))
+            AppendLog("Som do despertador indisponível: " + som + " (" + *motivo + ")");
+    });
 }
 
 void TFrmGerenciadorExecutaveis::FormActivate() {
@@ -265,6 +275,18 @@ void TFrmGerenciadorExecutaveis::VerificarDespertador() {
 
 void TFrmGerenciadorExecutaveis::CriarCDSDespertador() {
     wakeup::CriarCDSDespertador(cdsDespertador, platform_);
+    QMetaObject::invokeMethod(
+        this, [this] { RunGuarded([this] { AvisarDespertadoresNaoDados(); }); },
+        Qt::QueuedConnection);
+}
+
+void TFrmGerenciadorExecutaveis::AvisarDespertadoresNaoDados() {
+    if (!cdsDespertador) return;
+    const std::vector<wakeup::ChamadaPerdida> perdidas =
+        wakeup::DespertadoresNaoDados(*cdsDespertador, inicio_);
+    if (perdidas.empty()) return;
+    AppendLog("Despertadores não dados com o programa fechado: " + std::to_string(perdidas.size()));
+    TFuncao::MsgAtencao(wakeup::TextoDespertadoresNaoDados(perdidas), "Despertadores não dados");
 }
 
 void TFrmGerenciadorExecutaveis::AppendLog(const std::string& linha) {

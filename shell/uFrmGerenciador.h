@@ -77,6 +77,8 @@ private:
 
     void ProgramaAberto();
     void VerificarDespertador();
+    // Calls that fell due while the program was closed, told once the loop runs.
+    void AvisarDespertadoresNaoDados();
     void AppendLog(const std::string& linha);
     void FormCreate();
     void FormActivate();
@@ -92,6 +94,7 @@ private:
     bool FFechar = false;
     QEventLoop* modalLoop_ = nullptr;
     QPointer<QWindow> previousFocus_;
+    const TDateTime inicio_;  // this run's start
     watchdog::ProcessCheck processCheck_;
     std::unique_ptr<wakeup::TClientDataSet> cdsDespertador;  // freed with the window, unsaved
     QtAlertUi alertUi_;

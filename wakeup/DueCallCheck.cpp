@@ -3,6 +3,7 @@
 #include "base/FileIO.h"
 #include "base/Formats.h"
 #include "base/uFuncao.h"
+#include "wakeup/AlarmSoundFile.h"
 #include "wakeup/WakeupTable.h"
 
 namespace wakeup {
@@ -34,7 +35,7 @@ void DueCallCheck::AlterarStatusDespertador(TClientDataSet& cdsDespertador, int 
 }
 
 void DueCallCheck::SomDespertador() {
-    const std::string path = TFuncao::GetCaminhoExeGerenciador(platform_) + "despertar.wav";
+    const std::string path = CaminhoDoSom(platform_);
     if (FileExists(path)) ui_.PlayAlarm(path);
 }
 

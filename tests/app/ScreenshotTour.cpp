@@ -133,6 +133,37 @@ bool Run(const QString& out) {
             tour.shoot("6-erro-ao-iniciar");
         tour.stop();
     }
+    {
+        // Three calls that fell due in the last hours, the program closed.
+        VirtualDesk desk;
+        if (!Step(desk.error().isEmpty(), "no virtual desk")) return false;
+        Tour tour(desk, out);
+        const QDate today = QDate::currentDate();
+        const QTime now = QTime::currentTime();
+        QByteArray calls = TRESMON_CALLS_HEAD;
+        const struct {
+            int minutesAgo;
+            const char* apto;
+            const char* placa;
+            const char* obs;
+        } missed[] = {{180, "101", "", ""}, {95, "305", "ABC1D23", ""}, {12, "410", "", "CAF\xc9"}};
+        int codigo = 0;
+        for (const auto& m : missed) {
+            const QDateTime at = QDateTime(today, now).addSecs(-60 * m.minutesAgo);
+            calls += QStringLiteral(
+                         "<ROW DesCodigo=\"%1\" DesData=\"%2\" DesHora=\"%3:00000\" "
+                         "DesApto=\"%4\" DesPlaca=\"%5\" DesObs=\"")
+                         .arg(++codigo)
+                         .arg(at.toString("yyyyMMdd"), at.toString("HH:mm"), m.apto, m.placa)
+                         .toLatin1() +
+                     QByteArray(m.obs) + "\" DesStatus=\"0\"/>";
+        }
+        calls += "</ROWDATA></DATAPACKET>";
+        if (!Step(tour.start(calls), "the program does not start")) return false;
+        if (Step(tour.waitFor(QStringLiteral("Despertadores não dados")), "no missed-calls box"))
+            tour.shoot("7-despertadores-nao-dados");
+        tour.stop();
+    }
     return true;
 }
 

@@ -136,6 +136,24 @@ private slots:
         QVERIFY(desk_->window("Despertar Apto 305"));
     }
 
+    // Started over a file with a call from two minutes earlier: one box tells it, the call
+    // stays pending in the file, and this minute's call still rings over that box.
+    void missedCallsAreToldAtStart() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 8);
+        write("despertar.xml", CallsFile({{minute.addSecs(-120), "101"}, {minute, "305"}}));
+        start();
+        if (QTest::currentTestFailed()) return;
+
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Despertadores não dados")), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        QVERIFY(desk_->window(QStringLiteral("Despertadores não dados")));
+        const QByteArray file = read("despertar.xml");
+        const qsizetype row = file.indexOf("DesApto=\"101\"");
+        QVERIFY(row > 0);
+        QCOMPARE(file.mid(row, file.indexOf("/>", row) - row).contains("DesStatus=\"0\""), true);
+        QCOMPARE(file.count("DesStatus=\"1\""), 1);  // 305 rang
+    }
+
     // Each row opens some of our modal windows, then chooses a menu entry through the tray icon:
     // the menu shows, and the entry's window comes out on top, never as a second copy.
     void trayMenuAnswersOverModalWindows_data() {

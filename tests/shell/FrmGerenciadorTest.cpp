@@ -14,6 +14,7 @@
 #include "support/MockClock.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
+#include "support/WaveBytes.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/WakeupTable.h"
 
@@ -91,7 +92,7 @@ private slots:
         platform::FakePlatform fake;
         MockClock clock(moment);
         TFrmGerenciadorExecutaveis w(fake, clock, true);
-        QCOMPARE(memLog(w)->toPlainText(), line);
+        QCOMPARE(memLog(w)->toPlainText().split('\n').first(), line);
     }
 
     // One run of the modal loop through the visibility rules, ending with the password.
@@ -99,6 +100,7 @@ private slots:
         platform::FakePlatform fake;
         MockClock clock(kAgora);
         TFrmGerenciadorExecutaveis w(fake, clock, true);
+        const QString logBefore = memLog(w)->toPlainText();
         bool steps = false;
         QTimer::singleShot(0, [&] {
             QVERIFY(!w.isVisible());  // shown, then hidden at once
@@ -132,7 +134,7 @@ private slots:
         });
         w.ShowModal();
         QVERIFY(steps);
-        QCOMPARE(memLog(w)->toPlainText().count('\n'), 0);
+        QCOMPARE(memLog(w)->toPlainText(), logBefore);  // the loop itself logs nothing
     }
 
     // Shown from the tray, the window needs no password to exit: its tray menu is out of reach.
@@ -179,6 +181,7 @@ private slots:
     void watchdogTickAppendsItsLinesToTheLog() {
         TempFolder folder;
         folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=/opt/a/leitor|/opt/b/caixa\r\n");
+        folder.write("despertar.wav", WaveBytes());
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
         fake.processes = std::vector<std::string>{"caixa"};
@@ -209,6 +212,7 @@ private slots:
         for (int i = 0; i < missing; ++i)
             list += (i ? "|" : "") + folder.file("falta" + std::to_string(i));
         folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + list + "\r\n");
+        folder.write("despertar.wav", WaveBytes());
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
         for (int i = 0; i < missing; ++i)
@@ -220,6 +224,39 @@ private slots:
         QCOMPARE(memLog(w)->blockCount(), lines);
         QCOMPARE(memLog(w)->toPlainText().startsWith(QStringLiteral("Gerenciador iniciado")),
                  startLineKept);
+    }
+
+    // At start the desk hears of calls that fell due while the program was closed (they stay
+    // pending) and of an alarm that will be silent.
+    void startUpTellsMissedCallsAndASilentAlarm() {
+        TempFolder folder;
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        {
+            std::unique_ptr<TClientDataSet> stored;
+            CriarCDSDespertador(stored, fake);
+            IncluirRegistro(*stored, fake, {EncodeDate(2024, 12, 9), "13:30", "305", "", "CAFE"});
+        }
+        MockClock clock(kAgora);
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        w.CriarCDSDespertador();
+        ModalAnswers answers;
+        answers.then([&](QWidget* box) {
+            ModalAnswers::click(QMessageBox::Ok)(box);
+            QTimer::singleShot(0, [&] { Sair(w)->trigger(); });
+        });
+        answers.then(ModalAnswers::type(kSenhaAgora));
+        w.ShowModal();
+        QCOMPARE(answers.titles.value(0), QStringLiteral("Despertadores não dados"));
+        QCOMPARE(answers.texts.value(0),
+                 QStringLiteral("Estes despertadores venceram com o programa fechado:\n"
+                                "09/12/2024 13:30  Apto 305  Obs.: CAFE"));
+        const QStringList log = memLog(w)->toPlainText().split('\n');
+        QCOMPARE(log.value(1), QStringLiteral("Som do despertador indisponível: ") +
+                                   QString::fromStdString(folder.file("despertar.wav")) +
+                                   " (arquivo não encontrado)");
+        QCOMPARE(log.value(2), QStringLiteral("Despertadores não dados com o programa fechado: 1"));
+        QVERIFY(folder.read("despertar.xml").find("DesStatus=\"0\"") != std::string::npos);
     }
 
     void wakeupTickRingsADueCallAndSavesIt() {

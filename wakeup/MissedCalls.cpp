@@ -1,0 +1,55 @@
+#include "wakeup/MissedCalls.h"
+
+#include <algorithm>
+
+#include "base/Formats.h"
+#include "wakeup/WakeupTable.h"
+
+namespace wakeup {
+
+namespace {
+
+constexpr std::int64_t kMinutosPorDia = 1440;
+constexpr std::size_t kLinhasNoAviso = 20;
+
+std::int64_t MinuteOf(TDateTime moment) {
+    return DayOf(moment) * kMinutosPorDia + MillisecondsOfDay(moment) / 60'000;
+}
+
+}  // namespace
+
+std::vector<ChamadaPerdida> DespertadoresNaoDados(TClientDataSet& cds, TDateTime inicio) {
+    const std::int64_t startMinute = MinuteOf(inicio);
+    std::vector<ChamadaPerdida> perdidas;
+    const CamposTabela f(cds);
+    for (cds.First(); !cds.Eof(); cds.Next()) {
+        if (f.status.AsInteger() != 0 || f.data.IsNull()) continue;
+        const TDateTime momento =
+            static_cast<TDateTime>(DayOf(f.data.AsDateTime())) + f.hora.AsDateTime();
+        const std::int64_t minute = MinuteOf(momento);
+        if (minute < startMinute - kMinutosPorDia || minute >= startMinute) continue;
+        perdidas.push_back({momento, f.apto.AsString(), f.placa.AsString(), f.obs.AsString()});
+    }
+    std::stable_sort(perdidas.begin(), perdidas.end(),
+                     [](const ChamadaPerdida& a, const ChamadaPerdida& b) {
+                         return MinuteOf(a.momento) < MinuteOf(b.momento);
+                     });
+    return perdidas;
+}
+
+std::string TextoDespertadoresNaoDados(const std::vector<ChamadaPerdida>& chamadas) {
+    std::string texto = "Estes despertadores venceram com o programa fechado:";
+    const std::size_t mostradas = std::min(chamadas.size(), kLinhasNoAviso);
+    for (std::size_t i = 0; i < mostradas; ++i) {
+        const ChamadaPerdida& c = chamadas[i];
+        texto += "\n" + FormatDateTime(AppFormats().ShortDateFormat, c.momento) + " " +
+                 FormatDateTime("hh:nn", c.momento) + "  Apto " + c.apto;
+        if (!c.placa.empty()) texto += "  Placa " + c.placa;
+        if (!c.obs.empty()) texto += "  Obs.: " + c.obs;
+    }
+    if (chamadas.size() > mostradas)
+        texto += "\n… e mais " + std::to_string(chamadas.size() - mostradas);
+    return texto;
+}
+
+}  // namespace wakeup
