@@ -42,13 +42,18 @@ std::string TextoDespertadoresNaoDados(const std::vector<ChamadaPerdida>& chamad
     const std::size_t mostradas = std::min(chamadas.size(), kLinhasNoAviso);
     for (std::size_t i = 0; i < mostradas; ++i) {
         const ChamadaPerdida& c = chamadas[i];
-        texto += "\n" + FormatDateTime(AppFormats().ShortDateFormat, c.momento) + " " +
-                 FormatDateTime("hh:nn", c.momento) + "  Apto " + c.apto;
-        if (!c.placa.empty()) texto += "  Placa " + c.placa;
-        if (!c.obs.empty()) texto += "  Obs.: " + c.obs;
+        // Appended piece by piece: GCC 12 warns wrongly on "literal" + a temporary string.
+        texto.append("\n")
+            .append(FormatDateTime(AppFormats().ShortDateFormat, c.momento))
+            .append(" ")
+            .append(FormatDateTime("hh:nn", c.momento))
+            .append("  Apto ")
+            .append(c.apto);
+        if (!c.placa.empty()) texto.append("  Placa ").append(c.placa);
+        if (!c.obs.empty()) texto.append("  Obs.: ").append(c.obs);
     }
     if (chamadas.size() > mostradas)
-        texto += "\n… e mais " + std::to_string(chamadas.size() - mostradas);
+        texto.append("\n… e mais ").append(std::to_string(chamadas.size() - mostradas));
     return texto;
 }
 

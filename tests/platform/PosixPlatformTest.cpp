@@ -258,6 +258,28 @@ TEST(PosixPlatform, TheLockFolderIsNeverAnotherUsers) {
     }
 }
 
+// A program the watchdog started never keeps the lock: once this instance lets it go, the next
+// instance runs, the program still running.
+TEST(PosixPlatform, StartedProgramsDoNotInheritTheLock) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("run"));
+    std::filesystem::create_directories(folder.file("tmp"));
+    platform::PosixPlatform posix(folder.file("run"), folder.file("tmp"));
+    auto lock = posix.acquireInstanceLock("TFrmGerenciadorExecutaveis");
+    ASSERT_NE(lock, nullptr);
+    const std::string name = "herdeiro" + std::to_string(std::random_device()() % 1000000);
+    std::filesystem::copy_file(TRESMON_SLEEPER, folder.file(name));
+    StopAtEnd stop{folder, posix, name};
+    ASSERT_TRUE(posix.open(folder.file(name), folder.path()).ok);
+    ASSERT_TRUE(WaitFor([&] { return Running(posix, name); }));
+
+    lock.reset();
+    EXPECT_NE(platform::PosixPlatform(folder.file("run"), folder.file("tmp"))
+                  .acquireInstanceLock("TFrmGerenciadorExecutaveis"),
+              nullptr)
+        << "the started program holds the lock";
+}
+
 // A lock file someone else put there is never trusted.
 TEST(PosixPlatform, ALockFileOfAnotherUserStopsTheStart) {
     TempFolder folder;

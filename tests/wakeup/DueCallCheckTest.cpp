@@ -249,8 +249,8 @@ TEST_F(DueCallCheckTest, NobodyAnsweringTheNextTickRingsTheNextCallOnTop) {
     Add({3, kDia, At(7, 31), "103"});
     clock.Set(kDia + At(7, 30, 5));
     auto check = Check(kDia);
-    // While the first box is open, ticks come: the second opens on top, then (its minute past
-    // by then) the third, which would once have been lost.
+    // While the first box is open, ticks come: the second opens on top, then the third, its
+    // minute come by then; each nested run reads the clock afresh when it starts.
     ui.duringBox = [&] {
         clock.AdvanceSeconds(12);
         ui.duringBox = [&] {
@@ -263,6 +263,17 @@ TEST_F(DueCallCheckTest, NobodyAnsweringTheNextTickRingsTheNextCallOnTop) {
     EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 101", "Despertar Apto 102",
                                                    "Despertar Apto 103"}));
     EXPECT_EQ(StatusOf(3), 1);
+}
+
+// With no tick in between, the run itself reads the clock again after each box: a call whose
+// minute came while the box was open rings in the same run.
+TEST_F(DueCallCheckTest, TheClockIsReadAgainAfterEachBox) {
+    Add({1, kDia, At(7, 30), "101"});
+    Add({2, kDia, At(7, 31), "102"});
+    clock.Set(kDia + At(7, 30, 50));
+    ui.duringBox = [&] { clock.Set(kDia + At(7, 31, 10)); };  // the clerk reads slowly
+    Check(kDia).VerificarDespertador(*cds);
+    EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 101", "Despertar Apto 102"}));
 }
 
 TEST_F(DueCallCheckTest, SoundOnlyWhenTheFileIsThere) {

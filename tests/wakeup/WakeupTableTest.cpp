@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/Formats.h"
+#include "base/TextCodec.h"
 #include "support/CallsFileText.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
@@ -109,6 +110,34 @@ TEST_F(WakeupTableTest, GoldenBytesOfASmallTable) {
                   "DesHora=\"07:30:00000\" DesApto=\"101\" DesPlaca=\"\" DesObs=\"Caf\xE9 "
                   "&amp; &quot;p\xE3o&quot; &lt;j\xE1&gt;&#092; &#009;\x80\" "
                   "DesStatus=\"0\"/></ROWDATA></DATAPACKET>");
+}
+
+// Every character the format replaces, every byte of 0x80 to 0x9F and the no-break space, each
+// written as the format writes it, and read back the same.
+TEST_F(WakeupTableTest, GoldenBytesOfEveryReplacedAndHighCharacter) {
+    // Windows-1252's 0x80 to 0x9F; the five it leaves undefined are their C1 code points.
+    const char32_t high[32] = {0x20AC, 0x81,   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D,   0x017D, 0x8F,
+                               0x90,   0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D,   0x017E, 0x0178};
+    std::string obs = "<>&'\"\r\n\t\\";
+    std::string bytes;
+    for (int k = 0; k < 32; ++k) {
+        obs += EncodeUtf8(high[k]);
+        bytes += static_cast<char>(0x80 + k);
+    }
+    obs += EncodeUtf8(0xA0);
+    bytes += '\xA0';
+    auto cds = Create();
+    Add(*cds, {1, EncodeDate(2024, 5, 10), EncodeTime(7, 30, 0, 0), "", "", obs, 0});
+    SalvarDados(*cds, fake);
+    const std::string file = folder.read("despertar.xml");
+    EXPECT_NE(
+        file.find("DesObs=\"&lt;&gt;&amp;&apos;&quot;&#013;&#010;&#009;&#092;" + bytes + "\""),
+        std::string::npos);
+    auto reloaded = Create();
+    reloaded->First();
+    EXPECT_EQ(reloaded->FieldByName("DesObs").AsString(), obs);
 }
 
 TEST_F(WakeupTableTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {

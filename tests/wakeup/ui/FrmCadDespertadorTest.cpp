@@ -135,9 +135,9 @@ private slots:
         answers.then(ModalAnswers::click(QMessageBox::Ok));
         // The accelerator presses the button without taking the focus from the field.
         QCOMPARE(btnIncluir()->shortcut(), QKeySequence(QStringLiteral("Alt+I")));
-        btnIncluir()->click();
+        QTest::keyClick(form_->windowHandle(), Qt::Key_I, Qt::AltModifier);
+        QTRY_COMPARE(answers.texts, QStringList{"Hora inválida."});  // the press is animated
         QVERIFY(mskHora()->hasFocus() || form_->focusWidget() == mskHora());
-        QCOMPARE(answers.texts, QStringList{"Hora inválida."});
         QCOMPARE(cds_->RecordCount(), 0);
     }
 
@@ -185,18 +185,20 @@ private slots:
         QCOMPARE(cds_->RecordCount(), 3);
     }
 
+    // The selected call goes, and only it.
     void deleting_data() {
         QTest::addColumn<int>("answer");
-        QTest::addColumn<int>("left");
-        QTest::newRow("yes") << int(QMessageBox::Yes) << 2;
-        QTest::newRow("no") << int(QMessageBox::No) << 3;
+        QTest::addColumn<QStringList>("aptos");
+        QTest::newRow("yes") << int(QMessageBox::Yes) << QStringList{"A", "C"};
+        QTest::newRow("no") << int(QMessageBox::No) << QStringList{"A", "B", "C"};
     }
     void deleting() {
         QFETCH(int, answer);
-        QFETCH(int, left);
+        QFETCH(QStringList, aptos);
+        const int left = int(aptos.size());
         AddCalls();
         Open();
-        SetCurrent(0);
+        SetCurrent(1);
         ModalAnswers answers;
         answers.then(ModalAnswers::click(answer));
         Excluir()->trigger();
@@ -204,6 +206,9 @@ private slots:
         QCOMPARE(cds_->RecordCount(), left);
         QCOMPARE(Rows(), left);
         CheckMirrorsTable();
+        QStringList shown;
+        for (int r = 0; r < Rows(); ++r) shown << Cell(r, cCOL_APTO);
+        QCOMPARE(shown, aptos);
     }
 
     void purging_data() {
