@@ -209,8 +209,10 @@ private slots:
         QFETCH(bool, startLineKept);
         TempFolder folder;
         std::string list;
-        for (int i = 0; i < missing; ++i)
-            list += (i ? "|" : "") + folder.file("falta" + std::to_string(i));
+        for (int i = 0; i < missing; ++i) {
+            if (i) list += '|';
+            list += folder.file("falta" + std::to_string(i));
+        }
         folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + list + "\r\n");
         folder.write("despertar.wav", WaveBytes());
         platform::FakePlatform fake;
