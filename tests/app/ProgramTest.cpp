@@ -10,6 +10,7 @@
 #include "shell/uFrmGerenciador.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
+#include "support/LoopDeadline.h"
 #include "support/MockClock.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
@@ -90,8 +91,11 @@ private slots:
             answers.then(ModalAnswers::type("A36383"));
             Child<QAction>(FrmGerenciadorExecutaveis, "Sair")->trigger();
         });
+        LoopDeadline deadline;
         QCOMPARE(RunProgram(fake, clock), 0);
-        QCOMPARE(log, QStringLiteral("Gerenciador iniciado 2024-12-09 14:30:05"));
+        QVERIFY2(!deadline.expired(), "the run did not end: the password was refused");
+        QCOMPARE(log.split('\n').first(),
+                 QStringLiteral("Gerenciador iniciado 2024-12-09 14:30:05"));
         QVERIFY(lockHeldWhileRunning);
         QVERIFY(!fake.lockHeld("TFrmGerenciadorExecutaveis"));
         QCOMPARE(FrmGerenciadorExecutaveis, nullptr);

@@ -1,4 +1,7 @@
 // Starts copies of the real program side by side: exactly one may run per user and display.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,6 +11,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/posix/PosixPlatform.h"
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -34,7 +39,7 @@ private slots:
 
     void aSecondStartEndsAtOnceWithZero() {
         QProcess* first = start();
-        QTest::qWait(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeld(), 10000);
         QCOMPARE(first->state(), QProcess::Running);
         QProcess* second = start();
         QVERIFY(second->waitForFinished(10000));
@@ -60,7 +65,7 @@ private slots:
         QFETCH(QString, variable);
         QFETCH(QString, value);
         QProcess* first = start();
-        QTest::qWait(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeld(), 10000);
         QCOMPARE(first->state(), QProcess::Running);
         QProcess* second = start([&](QProcessEnvironment& env) {
             if (value.isEmpty())
@@ -75,11 +80,12 @@ private slots:
 
     void aMarkerLeftByAKilledInstanceDoesNotBlock() {
         QProcess* crashed = start();
-        QTest::qWait(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeld(), 10000);
         crashed->kill();  // SIGKILL: no clean-up runs
         QVERIFY(crashed->waitForFinished(5000));
+        QTRY_VERIFY(!LockHeld());
         QProcess* next = start();
-        QTest::qWait(3000);
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeld(), 10000);
         QCOMPARE(next->state(), QProcess::Running);
         QProcess* refused = start();
         QVERIFY(refused->waitForFinished(10000));
@@ -92,7 +98,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         while (running() > 1 && clock.elapsed() < 20000) QTest::qWait(50);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(LockHeld(), 10000);
         QCOMPARE(running(), 1);
         for (auto& p : processes_) {
             if (p->state() == QProcess::NotRunning) {
@@ -117,9 +123,26 @@ private:
         p->setProgram(program_);
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start();
-        p->waitForStarted(5000);
+        const bool started = p->waitForStarted(5000);
         processes_.push_back(std::move(p));
+        if (!started) QTest::qFail("the program did not start", __FILE__, __LINE__);
         return processes_.back().get();
+    }
+
+    // Whether a process holds the instance lock of this test's display: read from the kernel's
+    // table of locks, without taking it.
+    bool LockHeld() const {
+        const std::string path = platform::PosixPlatform().LockFolder() +
+                                 "/TFrmGerenciadorExecutaveis-" + std::to_string(::getuid()) + "-" +
+                                 platform::DisplayKey(display_.toStdString()) + ".lock";
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return false;
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly)) return false;
+        const QByteArray inode = ":" + QByteArray::number(qulonglong(st.st_ino)) + " ";
+        for (const QByteArray& line : locks.readAll().split('\n'))
+            if (line.contains("FLOCK") && line.contains(inode)) return true;
+        return false;
     }
 
     int running() const {

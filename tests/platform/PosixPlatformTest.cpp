@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -71,6 +74,38 @@ TEST(PosixPlatform, RegionalFormatsAreUsablePatterns) {
     EXPECT_NE(f.shortDate.find('d'), std::string::npos);
     EXPECT_NE(f.shortDate.find('m'), std::string::npos);
     EXPECT_NE(f.longTime.find('h'), std::string::npos);
+}
+
+// The user's locale gives the patterns; the plain C locale the Brazilian ones the desk expects.
+TEST(PosixPlatform, RegionalFormatsFollowTheLocale) {
+    const struct {
+        const char* locale;
+        const char* shortDate;
+        const char* longTime;
+    } cases[] = {
+        {"C", "dd/mm/yyyy", "hh:nn:ss"},
+        {"pt_BR.UTF-8", "dd/mm/yyyy", "hh:nn:ss"},
+        {"en_US.UTF-8", "mm/dd/yyyy", "hh:nn:ss ampm"},
+    };
+    const char* saved = std::getenv("LC_ALL");
+    const std::string before = saved ? saved : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        if (!std::setlocale(LC_TIME, c.locale)) {
+            ADD_FAILURE() << c.locale
+                          << " is not installed here (scripts/install-deps.sh makes it)";
+            continue;
+        }
+        std::setlocale(LC_TIME, "C");
+        ::setenv("LC_ALL", c.locale, 1);
+        const platform::RegionalFormats f = platform::PosixPlatform().regionalFormats();
+        EXPECT_EQ(f.shortDate, c.shortDate);
+        EXPECT_EQ(f.longTime, c.longTime);
+    }
+    if (saved)
+        ::setenv("LC_ALL", before.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 // The watchdog with this back end: a script is known by its own name, not its interpreter's.
@@ -278,6 +313,49 @@ TEST(PosixPlatform, StartedProgramsDoNotInheritTheLock) {
                   .acquireInstanceLock("TFrmGerenciadorExecutaveis"),
               nullptr)
         << "the started program holds the lock";
+}
+
+// A save that cannot finish leaves the old file whole and no temporary file behind, on this
+// back end's own path: a folder where the file should be, and a disk that fills up mid-write
+// (a file-size limit, in a child process of its own).
+TEST(PosixPlatform, AFailedReplaceLeavesTheOldFileWhole) {
+    TempFolder folder;
+    platform::PosixPlatform posix;
+    std::string reason;
+
+    std::filesystem::create_directory(folder.file("pasta.xml"));
+    EXPECT_FALSE(posix.replaceFile(folder.file("pasta.xml"), "novo", reason));
+    EXPECT_FALSE(reason.empty());
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("pasta.xml")));
+    EXPECT_FALSE(folder.exists("pasta.xml.tmp"));
+
+    const std::string old(10000, 'v');
+    folder.write("despertar.xml", old);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        const bool replaced = platform::PosixPlatform().replaceFile(folder.file("despertar.xml"),
+                                                                    std::string(100000, 'n'), why);
+        ::_exit(!replaced && !why.empty() ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the full disk was not reported";
+    EXPECT_EQ(folder.read("despertar.xml"), old);
+    EXPECT_FALSE(folder.exists("despertar.xml.tmp"));
+
+    if (::geteuid() == 0) return;  // root writes anywhere
+    std::filesystem::create_directory(folder.file("fechada"));
+    folder.write("fechada/setup.ini", "velho");
+    std::filesystem::permissions(folder.file("fechada"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(posix.replaceFile(folder.file("fechada/setup.ini"), "novo", reason));
+    EXPECT_EQ(folder.read("fechada/setup.ini"), "velho");
+    std::filesystem::permissions(folder.file("fechada"), std::filesystem::perms::owner_all);
 }
 
 // A lock file someone else put there is never trusted.

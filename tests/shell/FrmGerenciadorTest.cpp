@@ -11,6 +11,7 @@
 #include "shell/uFrmGerenciador.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
+#include "support/LoopDeadline.h"
 #include "support/MockClock.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
@@ -132,7 +133,9 @@ private slots:
             answers.then(ModalAnswers::type("000000")).then(ModalAnswers::type(kSenhaAgora));
             Sair(w)->trigger();  // the loop ends once this handler returns
         });
+        LoopDeadline deadline;
         w.ShowModal();
+        QVERIFY2(!deadline.expired(), "the window's loop did not end");
         QVERIFY(steps);
         QCOMPARE(memLog(w)->toPlainText(), logBefore);  // the loop itself logs nothing
     }
@@ -148,12 +151,15 @@ private slots:
             ModalAnswers answers;  // no box is expected
             Sair(w)->trigger();
             boxes = answers.unexpected;
-            if (!boxes.isEmpty()) {  // the box was closed unanswered: end the run anyway
+            answers.unexpected.clear();  // read here
+            if (!boxes.isEmpty()) {      // the box was closed unanswered: end the run anyway
                 answers.then(ModalAnswers::type(kSenhaAgora));
                 Sair(w)->trigger();
             }
         });
+        LoopDeadline deadline;
         w.ShowModal();
+        QVERIFY2(!deadline.expired(), "the window's loop did not end");
         QCOMPARE(boxes, QStringList{});
     }
 
@@ -174,7 +180,9 @@ private slots:
             TFuncao::MsgAtencao("alerta", "Despertar");
             boxClosed = true;
         });
+        LoopDeadline deadline;
         w.ShowModal();
+        QVERIFY2(!deadline.expired(), "the window's loop did not end");
         QVERIFY(boxClosed);
     }
 
@@ -248,7 +256,9 @@ private slots:
             QTimer::singleShot(0, [&] { Sair(w)->trigger(); });
         });
         answers.then(ModalAnswers::type(kSenhaAgora));
+        LoopDeadline deadline;
         w.ShowModal();
+        QVERIFY2(!deadline.expired(), "the window's loop did not end");
         QCOMPARE(answers.titles.value(0), QStringLiteral("Despertadores não dados"));
         QCOMPARE(answers.texts.value(0),
                  QStringLiteral("Estes despertadores venceram com o programa fechado:\n"
@@ -295,7 +305,9 @@ private slots:
             Sair(w)->trigger();
             QCOMPARE(answers.pending(), 0);
         });
+        LoopDeadline deadline;
         w.ShowModal();
+        QVERIFY2(!deadline.expired(), "the window's loop did not end");
     }
 };
 

@@ -14,6 +14,12 @@ ModalAnswers::ModalAnswers() {
     timer_.start();
 }
 
+ModalAnswers::~ModalAnswers() {
+    if (!unexpected.isEmpty())
+        QTest::qFail(qPrintable("unexpected boxes: " + unexpected.join(QStringLiteral(", "))),
+                     __FILE__, __LINE__);
+}
+
 ModalAnswers& ModalAnswers::then(Answer answer) {
     answers_.append(std::move(answer));
     return *this;

@@ -16,6 +16,9 @@ public:
     using Answer = std::function<void(QWidget*)>;
 
     ModalAnswers();
+    // A box that came with no answer left fails the test here; a test that expects some
+    // reads `unexpected` and clears it.
+    ~ModalAnswers() override;
     ModalAnswers& then(Answer answer);
     int pending() const { return static_cast<int>(answers_.size()); }
 
