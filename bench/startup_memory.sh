@@ -1,38 +1,90 @@
 #!/usr/bin/env bash
-# Start-up cost and resident memory of the program: starts it RUNS times on the offscreen
-# platform and prints the median of the CPU time spent until it went idle and of VmRSS.
-# Usage: bench/startup_memory.sh [path/to/tresmon] (default build-release/tresmon)
+# Start-up cost and resident memory of the program: starts it RUNS times (15) on a virtual
+# display with a notification area, as on the desk (the window hides in the tray), each until
+# it goes idle (no CPU used for a whole second), and prints the medians of
+# the CPU time it used (from /proc/PID/schedstat, in nanoseconds), of the wall time until its
+# last CPU use, and of VmRSS. Then once more over a 20,000-call despertar.xml and 20 listed
+# programs. Usage: bench/startup_memory.sh [path/to/tresmon] (default build-release/app/tresmon)
 set -euo pipefail
-exe="${1:-build-release/tresmon}"
-runs="${RUNS:-7}"
-tick_ms=$((1000 / $(getconf CLK_TCK)))
+cd "$(dirname "$0")/.."
+exe="${1:-build-release/app/tresmon}"
+runs="${RUNS:-15}"
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp "$exe" "$work/tresmon"
+desk=()
+trap 'kill "${desk[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run"
 
-rss=() cpu=() wall=()
-for ((i = 0; i < runs; i++)); do
+display=":$((300 + RANDOM % 300))"
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp 2>/dev/null &
+desk+=($!)
+sleep 1
+DISPLAY=$display trayer --edge top --align right --widthtype request --height 32 \
+    --SetDockType false --transparent false >/dev/null 2>&1 &
+desk+=($!)
+sleep 1
+
+cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+
+# One start in folder $1: prints "cpu_ms wall_ms rss_kB".
+measure() {
+    local folder=$1 start pid last now quiet_since ready
     start=$(date +%s%N)
-    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" "$work/tresmon" &
+    QT_QPA_PLATFORM=xcb DISPLAY=$display XDG_RUNTIME_DIR="$work/run" "$folder/tresmon" 2>/dev/null &
     pid=$!
-    # Idle once the CPU time stops growing for 200 ms.
-    last=-1 still=0
-    while ((still < 20)); do
-        now=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-        if [ "$now" = "$last" ]; then still=$((still + 1)); else still=0; ready=$(date +%s%N); fi
-        last=$now
-        sleep 0.01
+    last=-1 ready=$start quiet_since=$start
+    while :; do
+        now=$(cpu_ns "$pid")
+        if [ "$now" != "$last" ]; then
+            last=$now ready=$(date +%s%N) quiet_since=$ready
+        elif (($(date +%s%N) - quiet_since >= 1000000000)); then
+            break
+        fi
+        sleep 0.02
     done
-    wall+=($(((ready - start) / 1000000)))
-    cpu+=($((last * tick_ms)))
-    rss+=($(awk '/VmRSS/ {print $2}' "/proc/$pid/status"))
+    echo "$((last / 1000000)) $(((ready - start) / 1000000)) $(awk '/VmRSS/ {print $2}' "/proc/$pid/status")"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
-done
+}
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
-echo "runs: $runs"
-echo "start-up wall time until idle (median): $(median "${wall[@]}") ms"
-echo "start-up CPU time (median): $(median "${cpu[@]}") ms"
-echo "resident memory after start (median): $(( $(median "${rss[@]}") / 1024 )) MB ($(median "${rss[@]}") kB)"
+
+mkdir "$work/empty"
+cp "$exe" "$work/empty/tresmon"
+cpu=() wall=() rss=()
+for ((i = 0; i < runs; i++)); do
+    read -r c w r < <(measure "$work/empty")
+    cpu+=("$c") wall+=("$w") rss+=("$r")
+done
+echo "empty folder, $runs runs (medians):"
+echo "  CPU time until idle: $(median "${cpu[@]}") ms"
+echo "  wall time until the last CPU use: $(median "${wall[@]}") ms"
+echo "  resident memory: $(median "${rss[@]}") kB"
+
+# A busy desk: a year of calls from tomorrow on, and 20 listed programs.
+mkdir "$work/busy"
+cp "$exe" "$work/busy/tresmon"
+days=()
+for ((d = 0; d < 365; d++)); do days+=("$(date -d "tomorrow + $d days" +%Y%m%d)"); done
+{
+    printf '<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA><FIELDS>'
+    printf '<FIELD attrname="DesCodigo" fieldtype="i4"/><FIELD attrname="DesData" fieldtype="date"/>'
+    printf '<FIELD attrname="DesHora" fieldtype="time"/><FIELD attrname="DesApto" fieldtype="string" WIDTH="10"/>'
+    printf '<FIELD attrname="DesPlaca" fieldtype="string" WIDTH="20"/><FIELD attrname="DesObs" fieldtype="string" WIDTH="100"/>'
+    printf '<FIELD attrname="DesStatus" fieldtype="i4"/></FIELDS><PARAMS/></METADATA><ROWDATA>'
+    for ((i = 0; i < 20000; i++)); do
+        printf '<ROW DesCodigo="%d" DesData="%s" DesHora="%02d:%02d:00000" DesApto="%d" DesPlaca="" DesObs="Caf\xe9" DesStatus="0"/>' \
+            $((i + 1)) "${days[i % 365]}" $((i % 24)) $((i * 7 % 60)) $((100 + i % 400))
+    done
+    printf '</ROWDATA></DATAPACKET>'
+} >"$work/busy/despertar.xml"
+list=""
+for i in $(seq 1 20); do
+    cp /bin/true "$work/busy/programa$i"
+    list+="${list:+|}$work/busy/programa$i"
+done
+printf '[EXECUTAVEL]\r\nCAMINHOS=%s\r\n' "$list" >"$work/busy/setup.ini"
+read -r c w r < <(measure "$work/busy")
+echo "20,000 calls and 20 listed programs, 1 run:"
+echo "  CPU time until idle: $c ms"
+echo "  wall time until the last CPU use: $w ms"
+echo "  resident memory: $r kB"

@@ -34,13 +34,16 @@ int main() {
     std::filesystem::create_directories(folder);
     PlatformInFolder platform(folder.string());
 
+    // The calls of the coming year, from tomorrow: whenever this runs, none can be due.
+    const PlatformClock clock(platform);
+    const TDateTime tomorrow = static_cast<TDateTime>(DayOf(clock.Now()) + 1);
     std::unique_ptr<TClientDataSet> cds;
     CriarCDSDespertador(cds, platform);
     constexpr int kCalls = 20000;
     for (int i = 0; i < kCalls; ++i) {
         cds->Insert();
         cds->FieldByName("DesCodigo").SetAsInteger(i + 1);
-        cds->FieldByName("DesData").SetAsDateTime(EncodeDate(2025, 1, 1) + i % 365);
+        cds->FieldByName("DesData").SetAsDateTime(tomorrow + i % 365);
         cds->FieldByName("DesHora").SetAsDateTime(EncodeTime(i % 24, (i * 7) % 60, 0, 0));
         cds->FieldByName("DesApto").SetAsString(std::to_string(100 + i % 400));
         cds->FieldByName("DesPlaca")
@@ -59,8 +62,7 @@ int main() {
     });
     const double save = MedianMilliseconds(kRuns, [&] { SalvarDados(*cds, platform); });
 
-    // The real clock; nothing is due, as the run started after every call in the table.
-    const PlatformClock clock(platform);
+    // The real clock; nothing is due, every call being from tomorrow on.
     SilentUi ui;
     DueCallCheck check(platform, clock, ui, clock.Now());
     // On the table as a start-up leaves it: loaded from the file.
