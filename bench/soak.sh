@@ -13,7 +13,7 @@ BUILD_DIR=build-release BUILD_TYPE=Release scripts/build.sh tresmon >/dev/null
 work=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-cp build-release/app/tresmon "$work/tresmon"
+cp build-release/tresmon "$work/tresmon"
 mkdir "$work/programas"
 list=""
 for i in $(seq 1 "$exiting"); do

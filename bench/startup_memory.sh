@@ -4,10 +4,10 @@
 # it goes idle (no CPU used for a whole second), and prints the medians of
 # the CPU time it used (from /proc/PID/schedstat, in nanoseconds), of the wall time until its
 # last CPU use, and of VmRSS. Then once more over a 20,000-call despertar.xml and 20 listed
-# programs. Usage: bench/startup_memory.sh [path/to/tresmon] (default build-release/app/tresmon)
+# programs. Usage: bench/startup_memory.sh [path/to/tresmon] (default build-release/tresmon)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-exe="${1:-build-release/app/tresmon}"
+exe="${1:-build-release/tresmon}"
 runs="${RUNS:-15}"
 work=$(mktemp -d)
 desk=()
