@@ -9,9 +9,7 @@
 #include <QTest>
 #include <memory>
 
-#include "base/DateTime.h"
-#include "base/uFuncoesSenhaZelko.h"
-#include "support/CallsFileText.h"
+#include "support/DeskCalls.h"
 #include "support/VirtualDesk.h"
 
 namespace {
@@ -19,43 +17,10 @@ namespace {
 const QString kEditorDespertador = QStringLiteral("Despertador");
 const QString kEditorProcessos = QStringLiteral("Executáveis a serem monitorados");
 const QString kSenhaBox = QStringLiteral("Informe a senha de Supervisor");
-constexpr int kTick = 12'000;
-
-struct Call {
-    QDateTime at;
-    QString apto;
-};
-
-QByteArray CallsFile(const QList<Call>& calls) {
-    QByteArray xml = TRESMON_CALLS_HEAD;
-    int codigo = 0;
-    for (const Call& c : calls)
-        xml += QStringLiteral(
-                   "<ROW DesCodigo=\"%1\" DesData=\"%2\" DesHora=\"%3:00000\" "
-                   "DesApto=\"%4\" DesPlaca=\"\" DesObs=\"\" DesStatus=\"0\"/>")
-                   .arg(++codigo)
-                   .arg(c.at.toString("yyyyMMdd"), c.at.toString("HH:mm"), c.apto)
-                   .toLatin1();
-    return xml + "</ROWDATA></DATAPACKET>";
-}
-
-// Start of the current minute, once at least `room` seconds of it are left.
-QDateTime MinuteWithRoom(int room) {
-    QDateTime now = QDateTime::currentDateTime();
-    if (now.time().second() > 60 - room) {
-        QTest::qWait((60 - now.time().second()) * 1000 + 100);
-        now = QDateTime::currentDateTime();
-    }
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute()));
-}
-
-QString PasswordNow() {
-    const QDateTime now = QDateTime::currentDateTime();
-    const TDateTime moment =
-        EncodeDate(now.date().year(), now.date().month(), now.date().day()) +
-        EncodeTime(now.time().hour(), now.time().minute(), now.time().second(), 0);
-    return QString::fromStdString(SenhaSupervisor(moment));
-}
+using desk::CallsFile;
+using desk::kTick;
+using desk::MinuteWithRoom;
+using desk::PasswordNow;
 
 int IndexOf(const QList<VirtualDesk::Window>& windows, const QString& name) {
     for (int i = 0; i < windows.size(); ++i)
@@ -72,13 +37,13 @@ private slots:
     void init() {
         desk_ = std::make_unique<VirtualDesk>();
         QVERIFY2(desk_->error().isEmpty(), qPrintable(desk_->error()));
-        folder_ = std::make_unique<QTemporaryDir>();
+        folder_ = std::make_unique<desk::ProgramFolder>();
         QVERIFY(folder_->isValid());
-        QVERIFY(QFile::copy(TRESMON_EXECUTABLE, path("tresmon")));
+        QVERIFY(QFile::copy(TRESMON_EXECUTABLE, folder_->path("tresmon")));
     }
 
     void cleanup() {
-        QFile(path("vigiado/stop")).open(QIODevice::WriteOnly);  // the listed program ends
+        QFile(folder_->path("vigiado/stop")).open(QIODevice::WriteOnly);  // the listed program ends
         if (program_ && program_->state() != QProcess::NotRunning) {
             program_->kill();
             program_->waitForFinished(5000);
@@ -92,10 +57,12 @@ private slots:
     // call is saved as given, and the process check still starts a missing program.
     void twoCallsInOneMinuteNobodyAnswering() {
         const QDateTime minute = MinuteWithRoom(5);
-        write("despertar.xml", CallsFile({{minute, "305"}, {minute, "410"}}));
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}, {minute, "410"}})));
         QVERIFY(QDir(folder_->path()).mkdir("vigiado"));
-        QVERIFY(QFile::copy(TRESMON_SLEEPER, path("vigiado/vigiado")));
-        write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + path("vigiado/vigiado").toUtf8() + "\r\n");
+        QVERIFY(QFile::copy(TRESMON_SLEEPER, folder_->path("vigiado/vigiado")));
+        QVERIFY(folder_->write(
+            "setup.ini",
+            "[EXECUTAVEL]\r\nCAMINHOS=" + folder_->path("vigiado/vigiado").toUtf8() + "\r\n"));
         start();
         if (QTest::currentTestFailed()) return;
 
@@ -107,10 +74,10 @@ private slots:
         const auto windows = desk_->windows();
         QVERIFY(IndexOf(windows, "Despertar Apto 305") >= 0);
         QVERIFY(IndexOf(windows, "Despertar Apto 410") < IndexOf(windows, "Despertar Apto 305"));
-        QTRY_COMPARE(read("despertar.xml").count("DesStatus=\"1\""), 2);
+        QTRY_COMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 2);
 
         // The first process check comes 30 s after the start, with both boxes still open.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path("vigiado/cwd.txt")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder_->path("vigiado/cwd.txt")), 20000);
         QVERIFY(desk_->window("Despertar Apto 305"));
         QVERIFY(desk_->window("Despertar Apto 410"));
         QCOMPARE(program_->state(), QProcess::Running);
@@ -123,7 +90,7 @@ private slots:
         // minute would find both calls due at once, and the second would wait for the tick after.
         const QDateTime minute = MinuteWithRoom(kTick / 1000 + 8);
         const QDateTime next = minute.addSecs(60);
-        write("despertar.xml", CallsFile({{minute, "305"}, {next, "410"}}));
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}, {next, "410"}})));
         start();
         if (QTest::currentTestFailed()) return;
 
@@ -140,14 +107,15 @@ private slots:
     // stays pending in the file, and this minute's call still rings over that box.
     void missedCallsAreToldAtStart() {
         const QDateTime minute = MinuteWithRoom(kTick / 1000 + 8);
-        write("despertar.xml", CallsFile({{minute.addSecs(-120), "101"}, {minute, "305"}}));
+        QVERIFY(folder_->write("despertar.xml",
+                               CallsFile({{minute.addSecs(-120), "101"}, {minute, "305"}})));
         start();
         if (QTest::currentTestFailed()) return;
 
         QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Despertadores não dados")), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
         QVERIFY(desk_->window(QStringLiteral("Despertadores não dados")));
-        const QByteArray file = read("despertar.xml");
+        const QByteArray file = folder_->read("despertar.xml");
         const qsizetype row = file.indexOf("DesApto=\"101\"");
         QVERIFY(row > 0);
         QCOMPARE(file.mid(row, file.indexOf("/>", row) - row).contains("DesStatus=\"0\""), true);
@@ -176,7 +144,7 @@ private slots:
         QFETCH(QString, choose);
         QFETCH(QString, onTop);
         const QDateTime minute = MinuteWithRoom(20);
-        write("despertar.xml", CallsFile({{minute, "305"}}));
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
         start();
         if (QTest::currentTestFailed()) return;
 
@@ -201,8 +169,6 @@ private slots:
         if (QTest::currentTestFailed()) return;
         QVERIFY(chooseFromTray("d"));
         QTRY_VERIFY(desk_->window(kEditorDespertador));
-        if (QTime::currentTime().minute() == 59 && QTime::currentTime().second() > 50)
-            QTest::qWait(11000);  // the password changes on the hour
         QVERIFY(chooseFromTray("s"));
         QTRY_VERIFY(desk_->window(kSenhaBox));
         desk_->focus(*desk_->window(kSenhaBox));
@@ -219,23 +185,12 @@ private slots:
     }
 
 private:
-    QString path(const QString& name) const { return folder_->filePath(name); }
-    void write(const QString& name, const QByteArray& bytes) const {
-        QFile f(path(name));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-    }
-    QByteArray read(const QString& name) const {
-        QFile f(path(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
     void start() {
         program_ = std::make_unique<QProcess>();
         program_->setProcessEnvironment(desk_->environment());
         program_->setWorkingDirectory(folder_->path());
         program_->setProcessChannelMode(QProcess::ForwardedChannels);
-        program_->start(path("tresmon"), {});
+        program_->start(folder_->path("tresmon"), {});
         QVERIFY(program_->waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(desk_->trayIcon().has_value(), 10000);
     }
@@ -253,7 +208,7 @@ private:
     }
 
     std::unique_ptr<VirtualDesk> desk_;
-    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<desk::ProgramFolder> folder_;
     std::unique_ptr<QProcess> program_;
 };
 

@@ -74,7 +74,7 @@ int IgnoreXErrors(Display*, XErrorEvent*) {
 
 }  // namespace
 
-VirtualDesk::VirtualDesk() : x_(std::make_unique<X>()) {
+VirtualDesk::VirtualDesk(NotificationArea area) : x_(std::make_unique<X>()) {
     XSetErrorHandler(IgnoreXErrors);
     if (!runtime_.isValid()) {
         error_ = "no temporary folder";
@@ -107,6 +107,7 @@ VirtualDesk::VirtualDesk() : x_(std::make_unique<X>()) {
         error_ = "no display";
         return;
     }
+    if (area == NotificationArea::OwnDesktop) return;
     trayer_.setProcessEnvironment(environment());
     trayer_.setProgram("trayer");
     trayer_.setArguments({"--edge", "top", "--align", "right", "--widthtype", "request", "--height",

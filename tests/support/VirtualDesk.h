@@ -17,6 +17,9 @@
 // program asks for.
 class VirtualDesk {
 public:
+    // OwnDesktop: no trayer, as a desktop of its own (Wine's) brings its notification area.
+    enum class NotificationArea { Trayer, OwnDesktop };
+
     struct Window {
         unsigned long id = 0;
         QString name;
@@ -24,7 +27,7 @@ public:
         bool menu = false;  // a popup: placed by the program itself, not by a window manager
     };
 
-    VirtualDesk();
+    explicit VirtualDesk(NotificationArea area = NotificationArea::Trayer);
     ~VirtualDesk();
     VirtualDesk(const VirtualDesk&) = delete;
     VirtualDesk& operator=(const VirtualDesk&) = delete;

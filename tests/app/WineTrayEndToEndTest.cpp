@@ -1,0 +1,193 @@
+// The Windows program, tresmon.exe from its deploy folder, under Wine on Wine's own Windows
+// desktop, with its taskbar and notification area, driven with the mouse and the keyboard.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "support/DeskCalls.h"
+#include "support/VirtualDesk.h"
+#include "support/WineDesk.h"
+
+namespace {
+
+const QString kEditorDespertador = QStringLiteral("Despertador");
+const QString kSenhaBox = QStringLiteral("Informe a senha de Supervisor");
+using desk::CallsFile;
+using desk::kTick;
+using desk::MinuteWithRoom;
+using desk::PasswordNow;
+// A Windows program's first start in a fresh prefix takes seconds under Wine.
+constexpr int kStart = 40'000;
+// Room in a minute for the start and the first tick.
+constexpr int kRoom = kTick / 1000 + 20;
+
+int IndexOf(const QList<WineDesk::Window>& windows, const QString& title) {
+    for (int i = 0; i < windows.size(); ++i)
+        if (windows[i].title == title) return i;
+    return -1;
+}
+
+bool IsMenu(const WineDesk::Window& w) {
+    return w.className.contains("Popup");  // Qt's class for its popup windows
+}
+
+}  // namespace
+
+class WineTrayEndToEndTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        display_ = std::make_unique<VirtualDesk>(VirtualDesk::NotificationArea::OwnDesktop);
+        QVERIFY2(display_->error().isEmpty(), qPrintable(display_->error()));
+        wine_ = std::make_unique<WineDesk>(*display_, TRESMON_WINE_PREFIX, TRESMON_WINE_LISTER);
+        QVERIFY2(wine_->error().isEmpty(), qPrintable(wine_->error()));
+        QVERIFY2(QFile::exists(TRESMON_WINDOWS_DEPLOY "/tresmon.exe"),
+                 "no Windows program: scripts/build-windows-program.sh builds it");
+        folder_ = std::make_unique<desk::ProgramFolder>();
+        QVERIFY(folder_->isValid());
+        // The whole deploy folder: the program keeps its files beside itself.
+        QCOMPARE(QProcess::execute("cp", {"-a", TRESMON_WINDOWS_DEPLOY "/.", folder_->path()}), 0);
+    }
+
+    void cleanup() {
+        if (QTest::currentTestFailed()) shoot("failed");
+        if (program_ && program_->state() != QProcess::NotRunning) {
+            program_->kill();
+            program_->waitForFinished(5000);
+        }
+        program_.reset();
+        wine_.reset();
+        display_.reset();
+        folder_.reset();
+    }
+
+    // Started: the icon in the taskbar's notification area, and no window, no taskbar button.
+    void startShowsOnlyTheTrayIcon() {
+        start();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(!wine_->trayIcon(1), "more than one icon");
+        // Nothing comes up while the start settles.
+        QElapsedTimer settling;
+        settling.start();
+        while (settling.elapsed() < 5000) {
+            const auto windows = wine_->windows();
+            QVERIFY2(windows.isEmpty(), qPrintable("a window came up: " + windows.value(0).title));
+            QTest::qWait(500);
+        }
+        shoot("started");
+    }
+
+    // Nobody at the desk: each tick adds the next due call's box on top of the open ones, and
+    // both calls are saved as given.
+    void twoCallsInOneMinuteNobodyAnswering() {
+        const QDateTime minute = MinuteWithRoom(kRoom);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}, {minute, "410"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 305"), kTick + 8000);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 410"), kTick + 8000);
+        QVERIFY2(sinceFirst.elapsed() > kTick - 4000, "the second box came before the next tick");
+        const auto windows = wine_->windows();
+        QVERIFY(IndexOf(windows, "Despertar Apto 305") >= 0);
+        QVERIFY(IndexOf(windows, "Despertar Apto 410") < IndexOf(windows, "Despertar Apto 305"));
+        QTRY_COMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 2);
+        shoot("two-calls");
+    }
+
+    // A call's box is open: the tray icon's menu still answers, and its editor comes on top.
+    void trayMenuAnswersWhileABoxIsOpen() {
+        const QDateTime minute = MinuteWithRoom(kRoom);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 305"), kTick + 8000);
+
+        QVERIFY2(chooseFromTray("d"), "no menu on the tray icon");
+        QTRY_COMPARE(wine_->windows().value(0).title, kEditorDespertador);
+        QCOMPARE(wine_->count(kEditorDespertador), 1);
+        QVERIFY(wine_->window("Despertar Apto 305"));
+        shoot("menu-over-box");
+    }
+
+    // A second start while one runs ends at once with exit code 0 and adds no icon.
+    void secondStartEndsAtOnce() {
+        start();
+        if (QTest::currentTestFailed()) return;
+        QProcess second;
+        second.setProcessEnvironment(wine_->environment());
+        second.setWorkingDirectory(folder_->path());
+        second.start(WineDesk::wine(), {folder_->path("tresmon.exe")});
+        QVERIFY(second.waitForFinished(30000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(program_->state(), QProcess::Running);
+        QVERIFY(wine_->trayIcon(0));
+        QVERIFY2(!wine_->trayIcon(1), "the second start added an icon");
+        QVERIFY(wine_->windows().isEmpty());
+    }
+
+    // "&Sair" and the hour's password: the program ends with exit code 0 and its icon goes.
+    void exitWithThePasswordEndsWithCodeZero() {
+        start();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(chooseFromTray("s"), "no menu on the tray icon");
+        QTRY_VERIFY(wine_->window(kSenhaBox));
+        shoot("password");
+        display_->type(PasswordNow());
+        display_->key("Return");
+        QVERIFY(program_->waitForFinished(20000));
+        QCOMPARE(program_->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program_->exitCode(), 0);
+        QTRY_VERIFY(!wine_->trayIcon());
+    }
+
+private:
+    // The screen now, for a person to look at: wine-screenshots/<case>-<what>.png in the build.
+    void shoot(const QString& what) const {
+        if (!display_) return;
+        QDir().mkpath(TRESMON_WINE_SCREENSHOTS);
+        display_->screenshot().save(QStringLiteral(TRESMON_WINE_SCREENSHOTS "/%1-%2.png")
+                                        .arg(QTest::currentTestFunction(), what));
+    }
+
+    void start() {
+        program_ = std::make_unique<QProcess>();
+        program_->setProcessEnvironment(wine_->environment());
+        program_->setWorkingDirectory(folder_->path());
+        program_->setProcessChannelMode(QProcess::ForwardedChannels);
+        program_->start(WineDesk::wine(), {folder_->path("tresmon.exe")});
+        QVERIFY(program_->waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->trayIcon().has_value(), kStart);
+    }
+
+    // Right-click on the tray icon, wait for its menu, then press the entry's access key.
+    bool chooseFromTray(const QString& key) {
+        const auto icon = wine_->trayIcon();
+        if (!icon) return false;
+        display_->rightClick(*icon);
+        const auto menuShown = [&] {
+            const auto windows = wine_->windows();
+            return !windows.isEmpty() && IsMenu(windows.first());
+        };
+        if (!QTest::qWaitFor(menuShown, 10000)) return false;
+        display_->key(key);
+        display_->moveMouse({20, 400});  // off the icon, so no tooltip comes
+        return QTest::qWaitFor([&] { return !menuShown(); }, 10000);
+    }
+
+    std::unique_ptr<VirtualDesk> display_;
+    std::unique_ptr<WineDesk> wine_;
+    std::unique_ptr<desk::ProgramFolder> folder_;
+    std::unique_ptr<QProcess> program_;
+};
+
+QTEST_GUILESS_MAIN(WineTrayEndToEndTest)
+#include "WineTrayEndToEndTest.moc"

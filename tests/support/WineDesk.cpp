@@ -1,0 +1,117 @@
+#include "support/WineDesk.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QSet>
+
+#include "support/VirtualDesk.h"
+
+namespace {
+
+bool Run(const QString& program, const QStringList& args,
+         const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+QRect FromEdges(const QStringList& f, int first) {
+    return QRect(QPoint(f[first].toInt(), f[first + 1].toInt()),
+                 QPoint(f[first + 2].toInt() - 1, f[first + 3].toInt() - 1));
+}
+
+}  // namespace
+
+WineDesk::WineDesk(const VirtualDesk& display, const QString& preparedPrefix, const QString& lister)
+    : display_(display), lister_(lister) {
+    if (!QFile::exists(preparedPrefix + "/system.reg")) {
+        error_ = "no prepared Wine prefix at " + preparedPrefix;
+        return;
+    }
+    if (!QFile::exists(lister)) {
+        error_ = "no window lister at " + lister;
+        return;
+    }
+    // Hard links: the prefix's 700 MB of Windows libraries are only read. The registry files
+    // are written, so they get copies of their own.
+    const QString prefix = prefix_.filePath("prefix");
+    if (!Run("cp", {"-al", preparedPrefix, prefix}) ||
+        !Run("sh", {"-c",
+                    "for f in \"$0\"/*.reg; do cp --remove-destination \"$1/${f##*/}\" \"$f\"; "
+                    "done",
+                    prefix, preparedPrefix}))
+        error_ = "the Wine prefix could not be copied";
+}
+
+WineDesk::~WineDesk() {
+    if (prefix_.isValid()) Run("/usr/lib/wine/wineserver", {"-k"}, environment());
+}
+
+QProcessEnvironment WineDesk::environment() const {
+    QProcessEnvironment env = display_.environment();
+    env.insert("WINEPREFIX", prefix_.filePath("prefix"));
+    env.insert("WINEDEBUG", "-all");
+    env.insert("WINEDLLOVERRIDES", "mscoree,mshtml=");
+    env.remove("QT_QPA_PLATFORM");
+    return env;
+}
+
+WineDesk::Listing WineDesk::list() const {
+    Listing listing;
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(wine(), {lister_});
+    if (!p.waitForFinished(20000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return listing;
+    }
+    // The Windows desktop is one window of the display.
+    QPoint origin;
+    for (const VirtualDesk::Window& w : display_.windows())
+        if (w.name.endsWith(" - Wine desktop")) origin = w.geometry.topLeft();
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QStringList f = QString::fromUtf8(line).split('\t');
+        if (f.size() == 7 && f[0] == "window") {
+            const QRect geometry = FromEdges(f, 3).translated(origin);
+            if (f[1] == "Shell_TrayWnd")
+                listing.taskbar = geometry;
+            else if (f[1] != "tooltips_class32")
+                listing.windows.append({f[1], f[2], geometry});
+        }
+    }
+    return listing;
+}
+
+QList<WineDesk::Window> WineDesk::windows() const {
+    return list().windows;
+}
+
+std::optional<WineDesk::Window> WineDesk::window(const QString& title) const {
+    for (const Window& w : windows())
+        if (w.title == title) return w;
+    return std::nullopt;
+}
+
+int WineDesk::count(const QString& title) const {
+    int n = 0;
+    for (const Window& w : windows()) n += w.title == title;
+    return n;
+}
+
+std::optional<QPoint> WineDesk::trayIcon(int index) const {
+    // Wine's taskbar draws its notification icons itself, from its right end, each in a square
+    // as high as the bar: a square showing more than the bar's few flat colours holds one.
+    const QRect bar = list().taskbar;
+    if (bar.isEmpty()) return std::nullopt;
+    const int side = bar.height();
+    const QRect square(bar.right() + 1 - side * (index + 1), bar.top(), side, side);
+    const QImage shot = display_.screenshot().copy(square);
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) colours.insert(shot.pixel(x, y));
+    if (colours.size() < 4) return std::nullopt;
+    return square.center();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QTemporaryDir>
+#include <optional>
+
+class VirtualDesk;
+
+// Wine's own Windows desktop, with its taskbar and notification area, on a virtual display:
+// a Wine prefix of its own (a copy of a prepared one whose programs open on that desktop) and
+// a look at its windows through a small Windows program that lists them.
+class WineDesk {
+public:
+    struct Window {
+        QString className;
+        QString title;
+        QRect geometry;  // on the display
+    };
+
+    // `preparedPrefix`: a prefix made by wine_prefix.sh; `lister`: the window-listing program.
+    WineDesk(const VirtualDesk& display, const QString& preparedPrefix, const QString& lister);
+    ~WineDesk();
+    WineDesk(const WineDesk&) = delete;
+    WineDesk& operator=(const WineDesk&) = delete;
+
+    // Empty once the prefix is ready; otherwise what went wrong.
+    const QString& error() const { return error_; }
+    // For a Windows program on this desk: the display's, with this prefix.
+    QProcessEnvironment environment() const;
+    static QString wine() { return QStringLiteral("/usr/lib/wine/wine64"); }
+
+    // The visible top-level windows, topmost first; the taskbar and tooltips left out.
+    QList<Window> windows() const;
+    std::optional<Window> window(const QString& title) const;
+    int count(const QString& title) const;
+    // Centre of the notification area's `index`-th icon from the right, when one is drawn there.
+    std::optional<QPoint> trayIcon(int index = 0) const;
+
+private:
+    struct Listing {
+        QList<Window> windows;
+        QRect taskbar;
+    };
+    Listing list() const;
+
+    const VirtualDesk& display_;
+    QString lister_;
+    QString error_;
+    QTemporaryDir prefix_;
+};

@@ -1,0 +1,59 @@
+// Lists what a person sees on the Windows desktop this process runs in, for tests that drive
+// the Windows program under Wine: one line per visible top-level window, topmost first,
+//   window <TAB> class <TAB> title <TAB> left <TAB> top <TAB> right <TAB> bottom
+// then one line per icon in the taskbar's notification area,
+//   tray <TAB> left <TAB> top <TAB> right <TAB> bottom
+// in desktop coordinates, titles in UTF-8.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Utf8(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? std::size_t(n) : 1, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), n, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
+void PrintRect(const RECT& r) {
+    std::printf("\t%ld\t%ld\t%ld\t%ld\n", r.left, r.top, r.right, r.bottom);
+}
+
+BOOL CALLBACK TopLevel(HWND window, LPARAM) {
+    if (!IsWindowVisible(window)) return TRUE;
+    wchar_t className[256] = {};
+    wchar_t title[512] = {};
+    GetClassNameW(window, className, 256);
+    GetWindowTextW(window, title, 512);
+    RECT r;
+    GetWindowRect(window, &r);
+    std::printf("window\t%s\t%s", Utf8(className).c_str(), Utf8(title).c_str());
+    PrintRect(r);
+    return TRUE;
+}
+
+// The taskbar's children are its buttons (class Button) and the notification icons.
+BOOL CALLBACK TrayChild(HWND window, LPARAM) {
+    wchar_t className[256] = {};
+    GetClassNameW(window, className, 256);
+    if (!IsWindowVisible(window) || lstrcmpiW(className, L"Button") == 0) return TRUE;
+    RECT r;
+    GetWindowRect(window, &r);
+    std::printf("tray");
+    PrintRect(r);
+    return TRUE;
+}
+
+}  // namespace
+
+int main() {
+    EnumWindows(TopLevel, 0);
+    if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr))
+        EnumChildWindows(taskbar, TrayChild, 0);
+    std::fflush(stdout);
+    return 0;
+}
