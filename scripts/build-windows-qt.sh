@@ -19,7 +19,7 @@ options=(-release -qt-host-path /usr
 targets=(Widgets QWindowsIntegrationPlugin QWindowsVistaStylePlugin EntryPointImplementation)
 # What decides the result; a change of it builds anew. Bump the layout when the install
 # step changes.
-recipe=$(printf '%s\n' "$version" "${options[@]}" "${targets[@]}" "layout 1" |
+recipe=$(printf '%s\n' "$version" "${options[@]}" "${targets[@]}" "layout 2" |
          cat - cmake/mingw64-compilers.cmake | sha256sum | cut -c1-16)
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tresmon"
 prefix="$cache/qt6-win-$version"
@@ -58,10 +58,12 @@ fail() {
     -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw64-compilers.cmake" >"$log" 2>&1 || fail
 cmake --build . --parallel "$(nproc)" --target "${targets[@]}" >>"$log" 2>&1 || fail
-# A whole install wants the modules that were not built: each folder installs only its own,
-# and one that holds nothing built has nothing to install.
-find . -name cmake_install.cmake | sort | while read -r script; do
-    cmake -DCMAKE_INSTALL_LOCAL_ONLY=1 -P "$script" >>"$log" 2>&1 || true
+# A whole install wants the modules that were not built: only the folders of what was built
+# install, each its own part.
+for folder in . src/corelib src/gui src/widgets src/entrypoint \
+              src/3rdparty/{freetype,harfbuzz-ng,libpng,pcre2,zlib} \
+              src/plugins/platforms/windows src/plugins/styles/windowsvista; do
+    cmake -DCMAKE_INSTALL_LOCAL_ONLY=1 -P "$folder/cmake_install.cmake" >>"$log" 2>&1 || fail
 done
 [ -f "$prefix/bin/Qt6Widgets.dll" ] && [ -f "$prefix/plugins/platforms/qwindows.dll" ] || fail
 cd /

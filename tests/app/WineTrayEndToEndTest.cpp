@@ -42,6 +42,10 @@ class WineTrayEndToEndTest : public QObject {
 
 private slots:
     void init() {
+        // This case's pictures of an earlier run go.
+        QDir shots(TRESMON_WINE_SCREENSHOTS);
+        for (const QString& old : shots.entryList({QTest::currentTestFunction() + QString("-*")}))
+            shots.remove(old);
         display_ = std::make_unique<VirtualDesk>(VirtualDesk::NotificationArea::OwnDesktop);
         QVERIFY2(display_->error().isEmpty(), qPrintable(display_->error()));
         wine_ = std::make_unique<WineDesk>(*display_, TRESMON_WINE_PREFIX, TRESMON_WINE_LISTER);
@@ -71,7 +75,9 @@ private slots:
         start();
         if (QTest::currentTestFailed()) return;
         QVERIFY2(!wine_->trayIcon(1), "more than one icon");
-        // Nothing comes up while the start settles.
+        // The tray window shows to run its loop and hides itself at once; then nothing comes up
+        // while the start settles.
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->windows().isEmpty(), 10000);
         QElapsedTimer settling;
         settling.start();
         while (settling.elapsed() < 5000) {
