@@ -147,6 +147,7 @@ private slots:
         QVERIFY2(chooseFromTray("s"), "no menu on the tray icon");
         QTRY_VERIFY(wine_->window(kSenhaBox));
         shoot("password");
+        QVERIFY(wine_->keyboardTo(*wine_->window(kSenhaBox)));
         display_->type(PasswordNow());
         display_->key("Return");
         QVERIFY(program_->waitForFinished(20000));
@@ -179,14 +180,16 @@ private:
         const auto icon = wine_->trayIcon();
         if (!icon) return false;
         display_->rightClick(*icon);
-        const auto menuShown = [&] {
+        const auto menu = [&]() -> std::optional<WineDesk::Window> {
             const auto windows = wine_->windows();
-            return !windows.isEmpty() && IsMenu(windows.first());
+            if (windows.isEmpty() || !IsMenu(windows.first())) return std::nullopt;
+            return windows.first();
         };
-        if (!QTest::qWaitFor(menuShown, 10000)) return false;
+        if (!QTest::qWaitFor([&] { return menu().has_value(); }, 10000)) return false;
+        if (!wine_->keyboardTo(*menu())) return false;
         display_->key(key);
         display_->moveMouse({20, 400});  // off the icon, so no tooltip comes
-        return QTest::qWaitFor([&] { return !menuShown(); }, 10000);
+        return QTest::qWaitFor([&] { return !menu(); }, 10000);
     }
 
     std::unique_ptr<VirtualDesk> display_;

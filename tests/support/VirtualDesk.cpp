@@ -148,11 +148,15 @@ QProcessEnvironment VirtualDesk::environment() const {
 }
 
 QList<VirtualDesk::Window> VirtualDesk::windows() const {
+    return x_->display ? windowsIn(DefaultRootWindow(x_->display)) : QList<Window>();
+}
+
+QList<VirtualDesk::Window> VirtualDesk::windowsIn(unsigned long parent) const {
     QList<Window> list;
     Display* d = x_->display;
     if (!d) return list;
     const Atom tooltip = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
-    const QList<::Window> children = Children(d, DefaultRootWindow(d));
+    const QList<::Window> children = Children(d, parent);
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         XWindowAttributes a;
         if (!XGetWindowAttributes(d, *it, &a) || a.map_state != IsViewable) continue;

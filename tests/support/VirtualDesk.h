@@ -40,6 +40,8 @@ public:
 
     // The mapped top-level windows, topmost first; tooltips left out.
     QList<Window> windows() const;
+    // The mapped windows inside the window `parent` (a nested desktop's), topmost first.
+    QList<Window> windowsIn(unsigned long parent) const;
     // The topmost mapped window titled exactly `name`.
     std::optional<Window> window(const QString& name) const;
     int count(const QString& name) const;

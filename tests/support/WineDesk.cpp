@@ -58,6 +58,13 @@ QProcessEnvironment WineDesk::environment() const {
     return env;
 }
 
+// The Windows desktop is one window of the display.
+std::optional<VirtualDesk::Window> WineDesk::desktop() const {
+    for (const VirtualDesk::Window& w : display_.windows())
+        if (w.name.endsWith(" - Wine desktop")) return w;
+    return std::nullopt;
+}
+
 WineDesk::Listing WineDesk::list() const {
     Listing listing;
     QProcess p;
@@ -68,10 +75,8 @@ WineDesk::Listing WineDesk::list() const {
         p.waitForFinished(5000);
         return listing;
     }
-    // The Windows desktop is one window of the display.
-    QPoint origin;
-    for (const VirtualDesk::Window& w : display_.windows())
-        if (w.name.endsWith(" - Wine desktop")) origin = w.geometry.topLeft();
+    const auto onDisplay = desktop();
+    const QPoint origin = onDisplay ? onDisplay->geometry.topLeft() : QPoint();
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
         const QStringList f = QString::fromUtf8(line).split('\t');
         if (f.size() == 7 && f[0] == "window") {
@@ -114,4 +119,16 @@ std::optional<QPoint> WineDesk::trayIcon(int index) const {
         for (int x = 0; x < shot.width(); ++x) colours.insert(shot.pixel(x, y));
     if (colours.size() < 4) return std::nullopt;
     return square.center();
+}
+
+bool WineDesk::keyboardTo(const Window& window) const {
+    const auto onDisplay = desktop();
+    if (!onDisplay) return false;
+    // Each Windows window has an X window of its own inside the desktop's, in its place.
+    for (const VirtualDesk::Window& x : display_.windowsIn(onDisplay->id)) {
+        if (x.geometry.translated(onDisplay->geometry.topLeft()) != window.geometry) continue;
+        display_.focus(x);
+        return true;
+    }
+    return false;
 }

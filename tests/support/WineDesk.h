@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
-class VirtualDesk;
+#include "support/VirtualDesk.h"
 
 // Wine's own Windows desktop, with its taskbar and notification area, on a virtual display:
 // a Wine prefix of its own (a copy of a prepared one whose programs open on that desktop) and
@@ -39,6 +39,11 @@ public:
     int count(const QString& title) const;
     // Centre of the notification area's `index`-th icon from the right, when one is drawn there.
     std::optional<QPoint> trayIcon(int index = 0) const;
+    // Gives the keyboard to a window, as a click on it would; false when it is gone. Wine's
+    // desktop, with no X window manager, leaves the X keyboard focus on its own taskbar after a
+    // click in the notification area, where Windows gives the keys to the menu or box that the
+    // click opened.
+    bool keyboardTo(const Window& window) const;
 
 private:
     struct Listing {
@@ -46,6 +51,7 @@ private:
         QRect taskbar;
     };
     Listing list() const;
+    std::optional<VirtualDesk::Window> desktop() const;
 
     const VirtualDesk& display_;
     QString lister_;
