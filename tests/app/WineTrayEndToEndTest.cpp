@@ -147,7 +147,8 @@ private slots:
         QVERIFY2(chooseFromTray("s"), "no menu on the tray icon");
         QTRY_VERIFY(wine_->window(kSenhaBox));
         shoot("password");
-        QVERIFY(wine_->keyboardTo(*wine_->window(kSenhaBox)));
+        const auto box = wine_->window(kSenhaBox);
+        QVERIFY(box && wine_->keyboardTo(*box));
         display_->type(PasswordNow());
         display_->key("Return");
         QVERIFY(program_->waitForFinished(20000));
@@ -186,7 +187,8 @@ private:
             return windows.first();
         };
         if (!QTest::qWaitFor([&] { return menu().has_value(); }, 10000)) return false;
-        if (!wine_->keyboardTo(*menu())) return false;
+        const auto shown = menu();
+        if (!shown || !wine_->keyboardTo(*shown)) return false;
         display_->key(key);
         display_->moveMouse({20, 400});  // off the icon, so no tooltip comes
         return QTest::qWaitFor([&] { return !menu(); }, 10000);
