@@ -31,7 +31,8 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// The code point at `i` of UTF-8 text, moving `i` past it; U+FFFD for a malformed byte.
+}  // namespace
+
 char32_t NextCodePoint(const std::string& s, std::size_t& i) {
     const auto b = static_cast<unsigned char>(s[i]);
     const int extra = b < 0x80         ? 0
@@ -55,8 +56,6 @@ char32_t NextCodePoint(const std::string& s, std::size_t& i) {
     i += extra + 1;
     return c;
 }
-
-}  // namespace
 
 std::string EncodeUtf8(char32_t c) {
     std::string out;
@@ -144,10 +143,13 @@ std::string Utf8ToWindows1252(const std::string& utf8) {
     return out;
 }
 
-char NextWindows1252Byte(const std::string& utf8, std::size_t& i) {
-    const char32_t c = NextCodePoint(utf8, i);
+std::optional<char> Windows1252ByteOf(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
     for (int k = 0; k < 32; ++k)
         if (kHigh1252[k] == c) return static_cast<char>(0x80 + k);
-    return '?';
+    return std::nullopt;
+}
+
+char NextWindows1252Byte(const std::string& utf8, std::size_t& i) {
+    return Windows1252ByteOf(NextCodePoint(utf8, i)).value_or('?');
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 // UTF-16 little-endian bytes (no byte-order mark) to UTF-8 and back. Unpaired surrogates
@@ -10,9 +11,13 @@ std::string Utf8ToUtf16Le(const std::string& utf8);
 // Code points of UTF-8 text; a malformed byte is taken as U+FFFD.
 std::u32string DecodeUtf8(const std::string& utf8);
 std::string EncodeUtf8(char32_t codePoint);
+// The code point at `i` of UTF-8 text, moving `i` past it; U+FFFD for a malformed byte.
+char32_t NextCodePoint(const std::string& utf8, std::size_t& i);
 
 // Windows-1252 bytes to UTF-8 and back; a character the code page cannot hold becomes "?".
 std::string Windows1252ToUtf8(const std::string& bytes);
 std::string Utf8ToWindows1252(const std::string& utf8);
+// The Windows-1252 byte of a code point; nothing when the code page cannot hold it.
+std::optional<char> Windows1252ByteOf(char32_t codePoint);
 // The Windows-1252 byte of the UTF-8 character at `i` (a non-ASCII one), moving `i` past it.
 char NextWindows1252Byte(const std::string& utf8, std::size_t& i);

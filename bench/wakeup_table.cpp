@@ -23,6 +23,7 @@ public:
     void MsgAtencao(const std::string&, const std::string&) override { ++alerts; }
     void ShowError(const std::string&) override {}
     void PlayAlarm(const std::string&) override {}
+    void Log(const std::string&) override {}
     int alerts = 0;
 };
 

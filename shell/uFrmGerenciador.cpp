@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -47,10 +48,15 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
       trayAvailable_(trayAvailable),
       inicio_(clock.Now()),
       processCheck_(platform, clock),
-      alertUi_(platform, this),
+      processCheckErrors_([this](const std::string& linha) { AppendLog(linha); }),
+      dueCallCheckErrors_([this](const std::string& linha) { AppendLog(linha); }),
+      alertUi_(
+          platform, this, [this](const std::string& linha) { AppendLog(linha); },
+          [this](const std::string& erro) { dueCallCheckErrors_.Show(erro); }),
       dueCallCheck_(platform, clock, alertUi_, inicio_),
-      processCheckRun_(this, [this] { RunGuarded([this] { ProgramaAberto(); }); }),
-      dueCallCheckRun_(this, [this] { RunGuarded([this] { VerificarDespertador(); }); }) {
+      processCheckRun_(this, [this] { processCheckErrors_.Run([this] { ProgramaAberto(); }); }),
+      dueCallCheckRun_(this,
+                       [this] { dueCallCheckErrors_.Run([this] { VerificarDespertador(); }); }) {
     BuildLayout();
     BuildTray();
 
@@ -67,6 +73,12 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             &TFrmGerenciadorExecutaveis::FocusWindowChanged);
+#if QT_CONFIG(sessionmanager)
+    // Asked before the session ends (Windows' WM_QUERYENDSESSION, the X session manager's
+    // save request): from then on the platform's quit goes through.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
+#endif
+    qApp->installEventFilter(this);
 
     SetModalRoot(this);
     FormCreate();
@@ -192,6 +204,23 @@ void TFrmGerenciadorExecutaveis::FocusWindowChanged(QWindow* now) {
     if (now != nullptr && now == windowHandle() && previous != nullptr && previous != now &&
         previous->isVisible())
         FormActivate();
+}
+
+// Qt turns a close message sent to one of its hidden windows (the tray icon's own, on Windows)
+// into a request to quit the application, which would end every event loop, this window's
+// included; the tray icon's X11 window takes a close message as its own end. Both are
+// refused, as a close of this window is.
+bool TFrmGerenciadorExecutaveis::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Quit && !FFechar && !sessionEnding_) {
+        event->ignore();
+        return true;
+    }
+    if (event->type() == QEvent::Close && watched->isWidgetType() &&
+        watched->inherits("QSystemTrayIconSys")) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TFrmGerenciadorExecutaveis::closeEvent(QCloseEvent* event) {

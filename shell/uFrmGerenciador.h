@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/Clock.h"
+#include "base/ui/CheckErrorReport.h"
 #include "platform/Platform.h"
 #include "shell/QueuedRun.h"
 #include "wakeup/ClientDataSet.h"
@@ -43,6 +44,8 @@ public:
     void CriarCDSDespertador();
 
 protected:
+    // Keeps every way out but a confirmed "&Sair" (and the end of the session) shut.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -92,11 +95,14 @@ private:
     const Clock& clock_;
     const bool trayAvailable_;
     bool FFechar = false;
+    bool sessionEnding_ = false;  // the user logs off or the computer shuts down
     QEventLoop* modalLoop_ = nullptr;
     QPointer<QWindow> previousFocus_;
     const TDateTime inicio_;  // this run's start
     watchdog::ProcessCheck processCheck_;
     std::unique_ptr<wakeup::TClientDataSet> cdsDespertador;  // freed with the window, unsaved
+    CheckErrorReport processCheckErrors_;
+    CheckErrorReport dueCallCheckErrors_;
     QtAlertUi alertUi_;
     wakeup::DueCallCheck dueCallCheck_;
     QueuedRun processCheckRun_;

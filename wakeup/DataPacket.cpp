@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include "base/TextCodec.h"
 #include "wakeup/ClientDataSet.h"
@@ -128,14 +130,22 @@ constexpr const char* Replacement(char c) {
     }
 }
 
-// Bytes that ASCII text copies as they are.
+// Bytes that ASCII text copies as they are. A NUL is written as a reference: raw, it would
+// end the text for every reader.
 constexpr auto kPlainAscii = [] {
     std::array<bool, 256> plain{};
-    for (int c = 0; c < 0x80; ++c) plain[c] = Replacement(static_cast<char>(c)) == nullptr;
+    for (int c = 1; c < 0x80; ++c) plain[c] = Replacement(static_cast<char>(c)) == nullptr;
     return plain;
 }();
 
-// UTF-8 text as escaped Windows-1252, in one pass: runs of plain ASCII are copied whole.
+void AppendReference(std::string& out, char32_t codePoint) {
+    out += "&#";
+    out += std::to_string(static_cast<std::uint32_t>(codePoint));
+    out += ';';
+}
+
+// UTF-8 text as escaped Windows-1252, in one pass: runs of plain ASCII are copied whole. A
+// character the code page cannot hold is written as a numeric reference, so nothing is lost.
 void AppendText(std::string& out, const std::string& utf8) {
     std::size_t plain = 0;  // start of the run not yet copied
     for (std::size_t i = 0; i < utf8.size();) {
@@ -145,18 +155,83 @@ void AppendText(std::string& out, const std::string& utf8) {
             continue;
         }
         out.append(utf8, plain, i - plain);
-        if (byte < 0x80) {
+        if (byte == 0) {
+            AppendReference(out, 0);
+            ++i;
+        } else if (byte < 0x80) {
             out += Replacement(utf8[i++]);
         } else {
-            const char converted = NextWindows1252Byte(utf8, i);
-            if (const char* replacement = Replacement(converted))
-                out += replacement;
-            else
-                out += converted;
+            const char32_t codePoint = NextCodePoint(utf8, i);
+            if (const std::optional<char> converted = Windows1252ByteOf(codePoint)) {
+                if (const char* replacement = Replacement(*converted))
+                    out += replacement;
+                else
+                    out += *converted;
+            } else {
+                AppendReference(out, codePoint);
+            }
         }
         plain = i;
     }
     out.append(utf8, plain, utf8.size() - plain);
+}
+
+// A character reference's code point ("#65", "#x41"); nothing for one that names none.
+std::optional<char32_t> ReferencedCodePoint(std::string_view reference) {
+    if (reference.size() < 2 || reference[0] != '#') return std::nullopt;
+    const bool hex = reference[1] == 'x';
+    const std::string_view digits = reference.substr(hex ? 2 : 1);
+    std::uint32_t value = 0;
+    const auto [stop, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), value, hex ? 16 : 10);
+    if (digits.empty() || error != std::errc() || stop != digits.data() + digits.size() ||
+        value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+        return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
+// An attribute's text with its references replaced. Done here rather than by the parser, which
+// stops a value at a "&#0;"; a reference that names nothing stays as written.
+std::string Unescaped(const char* raw) {
+    const std::string_view text(raw);
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t amp = text.find('&', at);
+        const std::size_t semi = amp == std::string_view::npos ? amp : text.find(';', amp);
+        if (semi == std::string_view::npos) break;
+        out.append(text, at, amp - at);
+        const std::string_view name = text.substr(amp + 1, semi - amp - 1);
+        if (name == "lt") {
+            out += '<';
+        } else if (name == "gt") {
+            out += '>';
+        } else if (name == "amp") {
+            out += '&';
+        } else if (name == "apos") {
+            out += '\'';
+        } else if (name == "quot") {
+            out += '"';
+        } else if (const auto codePoint = ReferencedCodePoint(name)) {
+            out += EncodeUtf8(*codePoint);
+        } else {
+            out.append(text, amp, semi + 1 - amp);
+        }
+        at = semi + 1;
+    }
+    out.append(text, at, text.size() - at);
+    return out;
+}
+
+// A name the file can hold: attribute names admit no references, so every character must be
+// one of the code page's.
+bool FitsTheCodePage(const std::string& utf8) {
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t codePoint = NextCodePoint(utf8, i);
+        if (codePoint == 0 || !Windows1252ByteOf(codePoint)) return false;
+    }
+    return true;
 }
 
 // `width` digits of `value` into `text`.
@@ -257,8 +332,8 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
         text = Windows1252ToUtf8(bytes);
 
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        text.data(), text.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_utf8);
     if (!parsed) fail(DescricaoDaFalha(parsed, text.size()));
     const pugi::xml_node packet = document.child("DATAPACKET");
     if (!packet) fail("falta o elemento DATAPACKET");
@@ -268,10 +343,12 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
     std::vector<FieldDef> defs;
     for (const pugi::xml_node field : fields.children("FIELD")) {
         FieldDef def;
-        def.name = field.attribute("attrname").as_string();
+        def.name = Unescaped(field.attribute("attrname").as_string());
         def.type = TypeOf(field.attribute("fieldtype").as_string());
         def.size = field.attribute("WIDTH").as_int(0);
         if (def.name.empty()) fail("campo sem nome");
+        if (!FitsTheCodePage(def.name))
+            fail("o nome do campo " + def.name + " não pode ser gravado em Windows-1252");
         for (const FieldDef& before : defs)
             if (before.name == def.name) fail("campo repetido: " + def.name);
         defs.push_back(def);
@@ -282,7 +359,7 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
         Row values(defs.size());
         for (std::size_t i = 0; i < defs.size(); ++i) {
             const pugi::xml_attribute attribute = row.attribute(defs[i].name.c_str());
-            if (attribute) values[i] = ParseValue(attribute.value(), defs[i]);
+            if (attribute) values[i] = ParseValue(Unescaped(attribute.value()), defs[i]);
         }
         rows.push_back(std::move(values));
     }

@@ -10,15 +10,43 @@ namespace wakeup {
 
 namespace {
 
+// Looks at the clock come about every 12 seconds; a move beyond this either way is the clock
+// being set (or the computer waking), not time passing.
+constexpr double kSaltoDoRelogio = 5.0 / 1440;
+
 std::int64_t MinuteOf(TDateTime moment) {
     return DayOf(moment) * 1440 + MillisecondsOfDay(moment) / 60'000;
+}
+
+std::string Momento(TDateTime moment) {
+    return FormatDateTime(AppFormats().ShortDateFormat, moment) + " " +
+           FormatDateTime("hh:nn", moment);
 }
 
 }  // namespace
 
 DueCallCheck::DueCallCheck(platform::Platform& platform, const Clock& clock, AlertUi& ui,
                            TDateTime startMoment)
-    : platform_(platform), clock_(clock), ui_(ui), startMinute_(MinuteOf(startMoment)) {}
+    : platform_(platform),
+      clock_(clock),
+      ui_(ui),
+      firstMinute_(MinuteOf(startMoment)),
+      lastReading_(startMoment) {}
+
+std::int64_t DueCallCheck::ReadClock() {
+    const TDateTime agora = clock_.Now();
+    const std::int64_t minute = MinuteOf(agora);
+    if (agora < lastReading_ - kSaltoDoRelogio)
+        ui_.Log("O relógio do computador voltou de " + Momento(lastReading_) + " para " +
+                Momento(agora) + ": os despertadores desde então tocam na hora deles");
+    else if (agora > lastReading_ + kSaltoDoRelogio)
+        ui_.Log("O relógio do computador avançou de " + Momento(lastReading_) + " para " +
+                Momento(agora) + ": os despertadores pulados tocam agora");
+    // Back in time, the minutes from here on come again: their calls ring when they come.
+    if (minute < firstMinute_) firstMinute_ = minute;
+    lastReading_ = agora;
+    return minute;
+}
 
 std::string DueCallCheck::RetornarTexto(const std::string& pData, const std::string& pHora,
                                         const std::string& pPlaca, const std::string& pObs) {
@@ -43,13 +71,13 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
     CamposTabela f(cds);
 
     // The clock moves on only while a box is open, so it is read again after each one.
-    std::int64_t now = MinuteOf(clock_.Now());
+    std::int64_t now = ReadClock();
     cds.First();
     while (!cds.Eof()) {
         if (f.status.AsInteger() == 0 && !f.data.IsNull()) {
             const std::int64_t callMinute =
                 MinuteOf(static_cast<TDateTime>(DayOf(f.data.AsDateTime())) + f.hora.AsDateTime());
-            if (callMinute <= now && callMinute >= startMinute_) {
+            if (callMinute <= now && callMinute >= firstMinute_) {
                 const int vCodigo = f.codigo.AsInteger();
                 const std::string vData = f.data.AsString();
                 const std::string vHora = FormatDateTime("hh:nn", f.hora.AsDateTime());
@@ -68,7 +96,7 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
                 SomDespertador();
                 ui_.MsgAtencao(RetornarTexto(vData, vHora, vPlaca, vObs), vTitulo);
                 if (!saveError.empty()) ui_.ShowError(saveError);
-                now = MinuteOf(clock_.Now());
+                now = ReadClock();
             }
         }
         cds.Next();

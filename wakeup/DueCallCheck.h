@@ -19,10 +19,17 @@ public:
     // Four starts of the sound one second apart, each cutting off the one before; returns at
     // once. A sound that cannot be played is silently skipped.
     virtual void PlayAlarm(const std::string& wavPath) = 0;
+    // A line for the log pane.
+    virtual void Log(const std::string& linha) = 0;
 };
 
 // The 12-second check: every pending call that has fallen due since this run started is set
 // to given (and saved), rings, and shows its warning box.
+//
+// "Since this run started" follows the clock as it was seen: a clock that goes back opens the
+// minutes from its new time on again, so the calls there ring at their minutes (those already
+// given are not rung twice); a clock that jumps forward rings the calls it skipped at once.
+// A move of more than a few minutes either way is told in the log.
 class DueCallCheck {
 public:
     // `startMoment`: when this run of the program started; older calls are left alone.
@@ -38,10 +45,14 @@ public:
                                      const std::string& pPlaca, const std::string& pObs);
 
 private:
+    // The clock's minute now; notes a clock that went back, and tells of a big move.
+    std::int64_t ReadClock();
+
     platform::Platform& platform_;
     const Clock& clock_;
     AlertUi& ui_;
-    std::int64_t startMinute_;
+    std::int64_t firstMinute_;  // calls from this minute on ring
+    TDateTime lastReading_;     // the clock at the last look
 };
 
 }  // namespace wakeup

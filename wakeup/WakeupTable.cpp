@@ -16,17 +16,53 @@ std::string WakeupFilePath(const platform::Platform& pPlataforma) {
                     pPlataforma.pathSeparators());
 }
 
+namespace {
+
+const std::vector<FieldDef> kCampos = {
+    {"DesCodigo", FieldType::Integer, 0, false}, {"DesData", FieldType::Date, 0, false},
+    {"DesHora", FieldType::Time, 0, false},      {"DesApto", FieldType::String, 10, false},
+    {"DesPlaca", FieldType::String, 20, false},  {"DesObs", FieldType::String, 100, false},
+    {"DesStatus", FieldType::Integer, 0, false},
+};
+
+const char* NomeDoTipo(FieldType type) {
+    switch (type) {
+        case FieldType::Integer:
+            return "i4";
+        case FieldType::Date:
+            return "date";
+        case FieldType::Time:
+            return "time";
+        case FieldType::String:
+            return "string";
+    }
+    return "string";
+}
+
+// A loaded file lacking one of the seven fields, or holding one as another type, would fail
+// at every check and every save: it is refused at once, before anything runs on it.
+void ExigirCampos(const TClientDataSet& cds, const std::string& path) {
+    for (const FieldDef& campo : kCampos) {
+        const int indice = cds.FieldIndex(campo.name);
+        if (indice < 0)
+            throw std::runtime_error("O arquivo " + path + " não pode ser usado: falta o campo '" +
+                                     campo.name + "'");
+        const FieldType tipo = cds.FieldDefs()[static_cast<std::size_t>(indice)].type;
+        if (tipo != campo.type)
+            throw std::runtime_error("O arquivo " + path + " não pode ser usado: o campo '" +
+                                     campo.name + "' é do tipo " + NomeDoTipo(tipo) + ", e não " +
+                                     NomeDoTipo(campo.type));
+    }
+}
+
+}  // namespace
+
 void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
                          const platform::Platform& pPlataforma) {
     if (!cdsDespertador) cdsDespertador = std::make_unique<TClientDataSet>();
     TClientDataSet& cds = *cdsDespertador;
     cds.Close();
-    cds.FieldDefs() = {
-        {"DesCodigo", FieldType::Integer, 0, false}, {"DesData", FieldType::Date, 0, false},
-        {"DesHora", FieldType::Time, 0, false},      {"DesApto", FieldType::String, 10, false},
-        {"DesPlaca", FieldType::String, 20, false},  {"DesObs", FieldType::String, 100, false},
-        {"DesStatus", FieldType::Integer, 0, false},
-    };
+    cds.FieldDefs() = kCampos;
     cds.CreateDataSet();
     cds.AddIndex("OrdenarDataHoradx", "DesData; DesHora", IndexOption::CaseInsensitive);
     cds.AddIndex("OrdenarCodigodx", "DesCodigo", IndexOption::None);
@@ -37,6 +73,7 @@ void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
     const std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes) throw std::runtime_error("O arquivo " + path + " não pôde ser lido");
     cds.LoadFromXml(*bytes, path);
+    ExigirCampos(cds, path);
 }
 
 int CodigoGenerator(TClientDataSet& cdsDespertador) {
@@ -68,7 +105,7 @@ void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlat
     const std::string path = WakeupFilePath(pPlataforma);
     std::string reason;
     if (!pPlataforma.replaceFile(path, cdsDespertador.SaveToXml(), reason))
-        throw std::runtime_error("Unable to write to " + path + " (" + reason + ")");
+        throw ErroAoGravar("Unable to write to " + path + " (" + reason + ")");
 }
 
 }  // namespace wakeup

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "platform/Platform.h"
@@ -35,8 +36,14 @@ void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
 // The highest code in the table plus 1; 1 for an empty table.
 int CodigoGenerator(TClientDataSet& cdsDespertador);
 
-// Writes the whole table to despertar.xml, replacing the file atomically. Throws
-// "Unable to write to <path>" with the reason when that fails; the old file then stays.
+// The file refused a save; the table in memory keeps what it holds.
+class ErroAoGravar : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Writes the whole table to despertar.xml, replacing the file atomically. Throws ErroAoGravar,
+// "Unable to write to <path> (<reason>)", when that fails; the old file then stays.
 void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlataforma);
 
 }  // namespace wakeup

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "platform/posix/PosixPlatform.h"
 
@@ -15,35 +16,82 @@ std::string Describe(int error) {
     switch (error) {
         case EACCES:
         case EPERM:
-        case EROFS:
             return "acesso negado";
+        case EROFS:
+            return "o disco é somente leitura";
         case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
             return "disco cheio";
         case ENOENT:
+        case ENOTDIR:
             return "pasta não encontrada";
+        case EISDIR:
+            return "o caminho é uma pasta";
+        case EBUSY:
+        case ETXTBSY:
+            return "o arquivo está em uso por outro programa";
+        case ELOOP:
+            return "link simbólico em ciclo";
         default:
-            return std::strerror(error);
+            return "erro " + std::to_string(error) + " (" + std::strerror(error) + ")";
     }
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file a path names: a symbolic link is followed to its target, also a target yet to be
+// made, so a save replaces the target and leaves the link in place.
+bool FollowLinks(std::string path, std::string& target, std::string& reason) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = path;
+            return true;
+        }
+        std::vector<char> buffer(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n < 0) {
+            reason = Describe(errno);
+            return false;
+        }
+        const std::string next(buffer.data(), static_cast<std::size_t>(n));
+        path = next.rfind('/', 0) == 0 ? next : FolderOf(path) + next;
+    }
+    reason = Describe(ELOOP);
+    return false;
 }
 
 }  // namespace
 
 bool PosixPlatform::replaceFile(const std::string& path, const std::string& bytes,
                                 std::string& reason) {
-    const std::string temporary = path + ".tmp";
+    std::string target;
+    if (!FollowLinks(path, target, reason)) return false;
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    // Marked read-only by its owner: refused, even where this user could write it anyway.
+    if (exists && S_ISREG(old.st_mode) && (old.st_mode & 0222) == 0) {
+        reason = "o arquivo é somente leitura";
+        return false;
+    }
+    const std::string temporary = target + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         reason = Describe(errno);
         return false;
     }
     // The new file keeps the old one's permissions.
-    if (struct stat old{}; ::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (exists) ::fchmod(fd, old.st_mode & 07777);
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            reason = Describe(errno);
+            reason = Describe(n < 0 ? errno : ENOSPC);
             ::close(fd);
             ::unlink(temporary.c_str());
             return false;
@@ -58,14 +106,13 @@ bool PosixPlatform::replaceFile(const std::string& path, const std::string& byte
         ::unlink(temporary.c_str());
         return false;
     }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
         reason = Describe(errno);
         ::unlink(temporary.c_str());
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string folder = FolderOf(target).empty() ? "." : FolderOf(target);
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);

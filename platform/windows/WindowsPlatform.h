@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// How long a save keeps trying a file that another program holds.
+constexpr unsigned kReplaceRetryMilliseconds = 2000;
+
 class WindowsPlatform : public Platform {
 public:
     WindowsPlatform() = default;

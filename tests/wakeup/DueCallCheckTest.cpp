@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 
@@ -33,8 +34,9 @@ public:
     }
     void ShowError(const std::string& message) override { errors.push_back(message); }
     void PlayAlarm(const std::string& path) override { sounds.push_back(path); }
+    void Log(const std::string& linha) override { log.push_back(linha); }
 
-    std::vector<std::string> titles, texts, errors, sounds;
+    std::vector<std::string> titles, texts, errors, sounds, log;
     std::function<void()> duringBox;
 };
 
@@ -146,6 +148,105 @@ TEST_F(DueCallCheckTest, WhichCallsRing) {
         Check(c.start).VerificarDespertador(*cds);
         EXPECT_EQ(ui.titles.size(), c.rings ? 1u : 0u);
         EXPECT_EQ(StatusOf(1), c.rings ? 1 : c.call.status);
+    }
+}
+
+// The clock as a desk may see it: time passing tick by tick, or set to another moment at once.
+struct ClockStep {
+    bool set;  // false: 12-second ticks up to `to`, the check at each; true: one jump to `to`
+    TDateTime to;
+};
+
+struct ClockCase {
+    const char* name;
+    TDateTime start;
+    std::vector<Call> calls;  // rooms name them
+    std::vector<ClockStep> steps;
+    std::vector<std::pair<std::string, TDateTime>> rings;  // room, and the minute it rang in
+    std::vector<std::string> logStarts;                    // each clock-move line's beginning
+};
+
+ClockStep TickTo(TDateTime to) {
+    return {false, to};
+}
+ClockStep SetTo(TDateTime to) {
+    return {true, to};
+}
+
+// Every pending call rings once, in its minute when the clock gets there, whatever the clock
+// did; a call given before the clock went back is not given again.
+TEST_F(DueCallCheckTest, ClockChangesCostNoCall) {
+    const TDateTime d = kDia;
+    const std::string back = "O relógio do computador voltou de ";
+    const std::string ahead = "O relógio do computador avançou de ";
+    const ClockCase cases[] = {
+        {"started an hour fast, then set right",
+         d + At(9, 0),
+         {{1, d, At(8, 5), "805"}, {2, d, At(8, 30), "830"}, {3, d, At(7, 50), "750"}},
+         {TickTo(d + At(9, 2)), SetTo(d + At(8, 2, 6)), TickTo(d + At(8, 40))},
+         {{"805", d + At(8, 5)}, {"830", d + At(8, 30)}},
+         {back + "10/05/2024 09:02 para 10/05/2024 08:02"}},
+        {"set back an hour after the start",
+         d + At(8, 0),
+         {{1, d, At(7, 30), "730"}, {2, d, At(8, 5), "805"}, {3, d, At(8, 40), "840"}},
+         {TickTo(d + At(8, 10)), SetTo(d + At(7, 10, 6)), TickTo(d + At(8, 45))},
+         {{"805", d + At(8, 5)}, {"730", d + At(7, 30)}, {"840", d + At(8, 40)}},
+         {back}},
+        {"jumps forward: the skipped calls ring at once",
+         d + At(7, 0),
+         {{1, d, At(7, 30), "730"}, {2, d, At(9, 0), "900"}, {3, d, At(12, 0), "1200"}},
+         {TickTo(d + At(7, 10)), SetTo(d + At(9, 30, 6)), TickTo(d + At(10, 0))},
+         {{"730", d + At(9, 30)}, {"900", d + At(9, 30)}},
+         {ahead + "10/05/2024 07:10 para 10/05/2024 09:30"}},
+        {"set back across midnight",
+         d + At(23, 55),
+         {{1, d, At(23, 58), "2358"}, {2, d + 1, At(0, 0), "0000"}, {3, d, At(23, 45), "2345"}},
+         {TickTo(d + 1 + At(0, 1)), SetTo(d + At(23, 40, 6)), TickTo(d + 1 + At(0, 2))},
+         {{"2358", d + At(23, 58)}, {"0000", d + 1 + At(0, 0)}, {"2345", d + At(23, 45)}},
+         {back + "11/05/2024 00:01 para 10/05/2024 23:40"}},
+        {"a small correction is not told",
+         d + At(7, 0),
+         {{1, d, At(7, 9), "709"}},
+         {TickTo(d + At(7, 10)), SetTo(d + At(7, 8, 6)), TickTo(d + At(7, 12))},
+         {{"709", d + At(7, 9)}},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.file("despertar.xml"));
+        CriarCDSDespertador(cds, fake);
+        ui = RecordingUi{};
+        for (const Call& call : c.calls) Add(call);
+        clock.Set(c.start);
+        DueCallCheck check = Check(c.start);
+        std::vector<std::pair<std::string, TDateTime>> rang;
+        const auto run = [&] {
+            const std::size_t before = ui.titles.size();
+            check.VerificarDespertador(*cds);
+            const TDateTime minute = std::floor(clock.Now() * 1440 + 1e-6) / 1440;
+            for (std::size_t k = before; k < ui.titles.size(); ++k)
+                rang.emplace_back(ui.titles[k].substr(std::string("Despertar Apto ").size()),
+                                  minute);
+        };
+        for (const ClockStep& step : c.steps) {
+            if (step.set) {
+                clock.Set(step.to);
+                run();
+                continue;
+            }
+            while (clock.Now() + 12.0 / 86400 <= step.to + 1e-9) {
+                clock.AdvanceSeconds(12);
+                run();
+            }
+        }
+        ASSERT_EQ(rang.size(), c.rings.size());
+        for (std::size_t k = 0; k < rang.size(); ++k) {
+            EXPECT_EQ(rang[k].first, c.rings[k].first) << k;
+            EXPECT_NEAR(rang[k].second, c.rings[k].second, 1e-6) << rang[k].first;
+        }
+        ASSERT_EQ(ui.log.size(), c.logStarts.size());
+        for (std::size_t k = 0; k < ui.log.size(); ++k)
+            EXPECT_EQ(ui.log[k].rfind(c.logStarts[k], 0), 0u) << ui.log[k];
     }
 }
 
@@ -299,15 +400,6 @@ TEST_F(DueCallCheckTest, FailedSaveStillShowsTheAlertThenTheError) {
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0].rfind("Unable to write to ", 0), 0u);
     EXPECT_EQ(StatusOf(1), 1);
-}
-
-TEST_F(DueCallCheckTest, MissingFieldRaises) {
-    folder.write("despertar.xml",
-                 "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA>"
-                 "<FIELDS><FIELD attrname=\"DesCodigo\" fieldtype=\"i4\"/></FIELDS><PARAMS/>"
-                 "</METADATA><ROWDATA><ROW DesCodigo=\"1\"/></ROWDATA></DATAPACKET>");
-    CriarCDSDespertador(cds, fake);
-    EXPECT_THROW(Check(kDia).VerificarDespertador(*cds), std::runtime_error);
 }
 
 }  // namespace

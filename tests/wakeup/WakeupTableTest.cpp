@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "base/Formats.h"
 #include "base/TextCodec.h"
 #include "support/CallsFileText.h"
@@ -140,11 +142,124 @@ TEST_F(WakeupTableTest, GoldenBytesOfEveryReplacedAndHighCharacter) {
     EXPECT_EQ(reloaded->FieldByName("DesObs").AsString(), obs);
 }
 
-TEST_F(WakeupTableTest, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+// What Windows-1252 cannot hold is written as a numeric reference and read back the same, a
+// NUL included: nothing is turned into "?", nothing is cut.
+TEST_F(WakeupTableTest, TextOutsideTheCodePageComesBackWhole) {
+    const struct {
+        const char* name;
+        std::string obs;
+        std::string written;
+    } cases[] = {
+        {"Greek", "Ωk", "&#937;k"},
+        {"outside the basic plane", "quarto \xF0\x9F\x98\x80", "quarto &#128512;"},
+        {"NUL in the middle", std::string("a\0b", 3), "a&#0;b"},
+        {"code page and beyond", "caf\xC3\xA9 \xE2\x82\xAC \xC5\x91", "caf\xE9 \x80 &#337;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto cds = Create();
+        Add(*cds, {1, EncodeDate(2024, 5, 10), EncodeTime(7, 30, 0, 0), "", "", c.obs, 0});
+        SalvarDados(*cds, fake);
+        EXPECT_NE(folder.read("despertar.xml").find("DesObs=\"" + c.written + "\""),
+                  std::string::npos)
+            << folder.read("despertar.xml");
+        auto reloaded = Create();
+        reloaded->First();
+        EXPECT_EQ(reloaded->FieldByName("DesObs").AsString(), c.obs);
+        std::filesystem::remove(folder.file("despertar.xml"));
+    }
+}
+
+// References written by hand or by another program: decimal or hexadecimal, a NUL among them,
+// and one that names no character, which stays as it was written.
+TEST_F(WakeupTableTest, ReferencesInAFileAreReadAndKept) {
+    folder.write("despertar.xml",
+                 kHead +
+                     "<PARAMS/></METADATA><ROWDATA><ROW DesCodigo=\"1\" DesData=\"20240510\" "
+                     "DesHora=\"07:30:00000\" DesApto=\"&#x3A9;1\" DesObs=\"x&#0;y &#zz; "
+                     "&#1114112;\" DesStatus=\"0\"/></ROWDATA></DATAPACKET>");
     auto cds = Create();
-    Add(*cds, {1, EncodeDate(2024, 5, 10), EncodeTime(7, 30, 0, 0), "", "", "Ωk", 0});
+    cds->First();
+    EXPECT_EQ(cds->FieldByName("DesApto").AsString(), "Ω1");
+    EXPECT_EQ(cds->FieldByName("DesObs").AsString(), std::string("x\0y &#zz; &#1114112;", 20));
     SalvarDados(*cds, fake);
-    EXPECT_NE(folder.read("despertar.xml").find("DesObs=\"?k\""), std::string::npos);
+    const std::string saved = folder.read("despertar.xml");
+    EXPECT_NE(saved.find("DesApto=\"&#937;1\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("DesObs=\"x&#0;y &amp;#zz; &amp;#1114112;\""), std::string::npos) << saved;
+    auto again = Create();
+    again->First();
+    EXPECT_EQ(again->FieldByName("DesObs").AsString(), std::string("x\0y &#zz; &#1114112;", 20));
+}
+
+// A table the program cannot work with stops the start, naming the file and the field; the
+// file stays as it was.
+TEST_F(WakeupTableTest, ATableLackingAFieldOrWithAFieldOfAnotherTypeIsRefused) {
+    const std::string fields = kFields;
+    const auto without = [&](const std::string& name) {
+        const std::size_t at = fields.find("<FIELD attrname=\"" + name + "\"");
+        return fields.substr(0, at) + fields.substr(fields.find("/>", at) + 2);
+    };
+    const auto retyped = [&](const std::string& name, const std::string& type) {
+        std::string changed = fields;
+        const std::size_t at = changed.find("fieldtype=\"", changed.find("\"" + name + "\"")) + 11;
+        return changed.replace(at, changed.find('"', at) - at, type);
+    };
+    const struct {
+        std::string fieldList;
+        std::string why;
+    } cases[] = {
+        {without("DesCodigo"), "falta o campo 'DesCodigo'"},
+        {without("DesData"), "falta o campo 'DesData'"},
+        {without("DesHora"), "falta o campo 'DesHora'"},
+        {without("DesApto"), "falta o campo 'DesApto'"},
+        {without("DesPlaca"), "falta o campo 'DesPlaca'"},
+        {without("DesObs"), "falta o campo 'DesObs'"},
+        {without("DesStatus"), "falta o campo 'DesStatus'"},
+        {retyped("DesCodigo", "string"), "o campo 'DesCodigo' é do tipo string, e não i4"},
+        {retyped("DesData", "i4"), "o campo 'DesData' é do tipo i4, e não date"},
+        {retyped("DesHora", "date"), "o campo 'DesHora' é do tipo date, e não time"},
+        {retyped("DesStatus", "string"), "o campo 'DesStatus' é do tipo string, e não i4"},
+    };
+    const std::string path = folder.file("despertar.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string bytes =
+            "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\"><METADATA>"
+            "<FIELDS>" +
+            c.fieldList +
+            "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW DesCodigo=\"1\"/></ROWDATA>"
+            "</DATAPACKET>";
+        folder.write("despertar.xml", bytes);
+        try {
+            Create();
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "O arquivo " + path + " não pode ser usado: " + c.why);
+        }
+        EXPECT_EQ(folder.read("despertar.xml"), bytes);
+    }
+}
+
+// A field name that the file's code page cannot hold could not be written back (a name takes
+// no references): the file is refused at once, not at the next start.
+TEST_F(WakeupTableTest, AFieldNameOutsideTheCodePageIsRefusedAtLoad) {
+    const std::string bytes =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
+        "<METADATA><FIELDS>" +
+        kFields +
+        "<FIELD attrname=\"\xCE\xA9mega\" fieldtype=\"i4\"/></FIELDS><PARAMS/></METADATA>"
+        "<ROWDATA/></DATAPACKET>";
+    folder.write("despertar.xml", bytes);
+    try {
+        Create();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find(
+                      "o nome do campo Ωmega não pode ser gravado em Windows-1252"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(folder.read("despertar.xml"), bytes);
 }
 
 TEST_F(WakeupTableTest, EmptyTableFile) {

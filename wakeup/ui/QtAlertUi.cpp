@@ -1,6 +1,5 @@
 #include "wakeup/ui/QtAlertUi.h"
 
-#include "base/ui/ErrorBox.h"
 #include "base/ui/uFuncaoMsg.h"
 
 void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo) {
@@ -8,9 +7,13 @@ void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo
 }
 
 void QtAlertUi::ShowError(const std::string& message) {
-    ShowErrorBox(message);
+    error_(message);
 }
 
 void QtAlertUi::PlayAlarm(const std::string& wavPath) {
     if (!platform_.playAlarm(wavPath)) sound_->PlayFourTimes(QString::fromStdString(wavPath));
+}
+
+void QtAlertUi::Log(const std::string& linha) {
+    log_(linha);
 }

@@ -319,10 +319,26 @@ void TFrmCadDespertador::IncluirRegistro() {
         AvisarDataHora();
         return;
     }
-    wakeup::IncluirRegistro(cdsDespertador, platform_, Campos());
+    try {
+        wakeup::IncluirRegistro(cdsDespertador, platform_, Campos());
+    } catch (const wakeup::ErroAoGravar& e) {
+        NaoGravado(e);
+    }
     LimparOsCampos();
     ui.dtpData->setFocus();
     MostrarRegistroAtual();
+}
+
+// The file refused a change that the table holds (the next save writes it): the grid shows
+// it and the fields are cleared, as after a save, so "&Incluir" pressed again cannot add the
+// call a second time.
+void TFrmCadDespertador::NaoGravado(const wakeup::ErroAoGravar& e) {
+    FMetodoIncluirEditar = taIncluir;
+    CarregarGrid();
+    LimparOsCampos();
+    ui.dtpData->setFocus();
+    throw wakeup::ErroAoGravar(std::string(e.what()) +
+                               ". A alteração ficou na lista e será gravada no próximo salvamento");
 }
 
 void TFrmCadDespertador::EditarRegistro() {
@@ -331,8 +347,12 @@ void TFrmCadDespertador::EditarRegistro() {
         return;
     }
     const auto codigo = wakeup::CodigoNumerico(FCodigoEdicao);
-    const bool found =
-        codigo && wakeup::EditarRegistro(cdsDespertador, platform_, *codigo, Campos());
+    bool found = false;
+    try {
+        found = codigo && wakeup::EditarRegistro(cdsDespertador, platform_, *codigo, Campos());
+    } catch (const wakeup::ErroAoGravar& e) {
+        NaoGravado(e);
+    }
     if (found)
         MostrarRegistroAtual();
     else
@@ -378,7 +398,14 @@ void TFrmCadDespertador::ExcluirClick() {
         if (!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?")) return;
         const auto vCodigo = wakeup::CodigoNumerico(model_->Linha(row).codigo);
         if (!vCodigo) return;
-        if (wakeup::ExcluirRegistro(cdsDespertador, platform_, *vCodigo))
+        bool found = false;
+        try {
+            found = wakeup::ExcluirRegistro(cdsDespertador, platform_, *vCodigo);
+        } catch (const wakeup::ErroAoGravar&) {
+            CarregarGrid();  // the call is gone from the table; the next save writes that
+            throw;
+        }
+        if (found)
             RemoverLinha(row);
         else
             CarregarGrid();

@@ -79,6 +79,7 @@ private:
     void RemoverLinha(int row);
     void IncluirRegistro();
     void EditarRegistro();
+    [[noreturn]] void NaoGravado(const wakeup::ErroAoGravar& e);
     bool VerificarDataHora() const;
     void AvisarDataHora();
     wakeup::CamposDespertador Campos() const;

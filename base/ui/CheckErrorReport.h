@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+
+// Errors of a check that runs on a timer. The first shows in the error box; while that box is
+// open, the check keeps running underneath and another failure goes to the log pane instead,
+// once for each text, so boxes never pile up one inside the other.
+class CheckErrorReport {
+public:
+    explicit CheckErrorReport(std::function<void(const std::string&)> log);
+
+    void Show(const std::string& message);
+
+    // Runs the check's body, reporting what it throws.
+    template <class Body>
+    void Run(Body&& body) {
+        try {
+            body();
+        } catch (const std::exception& e) {
+            Show(e.what());
+        } catch (...) {
+            Show("Erro desconhecido");
+        }
+    }
+
+private:
+    std::function<void(const std::string&)> log_;
+    bool boxOpen_ = false;
+    std::set<std::string> logged_;  // texts already logged while the box is open
+};
