@@ -358,6 +358,52 @@ TEST(PosixPlatform, AFailedReplaceLeavesTheOldFileWhole) {
     std::filesystem::permissions(folder.file("fechada"), std::filesystem::perms::owner_all);
 }
 
+// A save writes where the user's file is: through a link (absolute, relative, or to a file yet
+// to be made) the target is replaced in its own folder and the link stays; a file marked
+// read-only is refused, even for root, with the reason, and stays as it was.
+TEST(PosixPlatform, ReplaceFollowsLinksAndRefusesReadOnlyFiles) {
+    TempFolder folder;
+    platform::PosixPlatform posix;
+    std::filesystem::create_directories(folder.file("dados"));
+    const struct {
+        const char* name;
+        std::string link;    // relative to the folder; "" for none
+        std::string target;  // what the link names
+        std::string real;    // the file that must get the bytes
+    } cases[] = {
+        {"absolute link", "a.xml", folder.file("dados/a.xml"), "dados/a.xml"},
+        {"relative link", "b.xml", "dados/b.xml", "dados/b.xml"},
+        {"link to a link", "c.xml", "b2.xml", "dados/c.xml"},
+        {"dangling link", "d.xml", "dados/novo.xml", "dados/novo.xml"},
+    };
+    std::filesystem::create_symlink("dados/c.xml", folder.file("b2.xml"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) != "dangling link") folder.write(c.real, "velho");
+        std::filesystem::create_symlink(c.target, folder.file(c.link));
+        std::string reason;
+        ASSERT_TRUE(posix.replaceFile(folder.file(c.link), "novo", reason)) << reason;
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.file(c.link)));
+        EXPECT_EQ(folder.read(c.real), "novo");
+        EXPECT_FALSE(folder.exists(c.link + ".tmp"));
+    }
+
+    folder.write("somente.xml", "velho");
+    std::filesystem::permissions(folder.file("somente.xml"),
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
+    std::filesystem::create_symlink("somente.xml", folder.file("link-somente.xml"));
+    for (const std::string name : {"somente.xml", "link-somente.xml"}) {
+        SCOPED_TRACE(name);
+        std::string reason;
+        EXPECT_FALSE(posix.replaceFile(folder.file(name), "novo", reason));
+        EXPECT_EQ(reason, "o arquivo é somente leitura");
+        EXPECT_EQ(folder.read("somente.xml"), "velho");
+        EXPECT_FALSE(folder.exists(name + ".tmp"));
+    }
+}
+
 // A lock file someone else put there is never trusted.
 TEST(PosixPlatform, ALockFileOfAnotherUserStopsTheStart) {
     TempFolder folder;

@@ -244,4 +244,50 @@ TEST(WindowsPlatform, ReplaceFileSwapsTheWholeFile) {
     EXPECT_FALSE(folder.exists("despertar.xml.tmp"));
 }
 
+// A file another program holds open is tried again for a while: freed within that time, the
+// save goes through; held on, it is refused with the reason, and the old file stays whole.
+TEST(WindowsPlatform, ReplaceWaitsForAFileAnotherProgramHolds) {
+    TempFolder folder;
+    folder.write("despertar.xml", "old");
+    const std::wstring path = Wide(folder.file("despertar.xml"));
+    for (const int heldMs : {600, static_cast<int>(platform::kReplaceRetryMilliseconds) + 2000}) {
+        SCOPED_TRACE(heldMs);
+        HANDLE held = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(heldMs));
+            CloseHandle(held);
+        });
+        std::string reason;
+        const bool replaced =
+            platform::WindowsPlatform().replaceFile(folder.file("despertar.xml"), "new", reason);
+        release.join();
+        if (heldMs < static_cast<int>(platform::kReplaceRetryMilliseconds)) {
+            EXPECT_TRUE(replaced) << reason;
+            EXPECT_EQ(folder.read("despertar.xml"), "new");
+            folder.write("despertar.xml", "old");
+        } else {
+            EXPECT_FALSE(replaced);
+            EXPECT_EQ(reason, "o arquivo está em uso por outro programa");
+            EXPECT_EQ(folder.read("despertar.xml"), "old");
+        }
+        EXPECT_FALSE(folder.exists("despertar.xml.tmp"));
+    }
+}
+
+// The read-only attribute refuses a save, whatever the rename would do.
+TEST(WindowsPlatform, ReplaceRefusesAReadOnlyFile) {
+    TempFolder folder;
+    folder.write("setup.ini", "old");
+    const std::wstring path = Wide(folder.file("setup.ini"));
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    std::string reason;
+    EXPECT_FALSE(platform::WindowsPlatform().replaceFile(folder.file("setup.ini"), "new", reason));
+    EXPECT_EQ(reason, "o arquivo é somente leitura");
+    EXPECT_EQ(folder.read("setup.ini"), "old");
+    EXPECT_FALSE(folder.exists("setup.ini.tmp"));
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace

@@ -161,6 +161,27 @@ TEST_F(EditorTableTest, PurgeLeavesTheFileTheSavesOneByOneLeft) {
     EXPECT_EQ(folder.read("despertar.xml"), oneByOne);
 }
 
+// A file written elsewhere may give a future call the code of a past one: the purge takes the
+// past call, in date and time order, and never the future one.
+TEST_F(EditorTableTest, PurgeKeepsAFutureCallThatSharesItsCodeWithAPastOne) {
+    const struct {
+        TDateTime data;
+        const char* hora;
+        const char* apto;
+    } calls[] = {{kHoje + 1, "08:00", "futuro"}, {kHoje - 1, "23:00", "passado"},
+                 {kHoje, "11:00", "depois"}};
+    for (const auto& c : calls) {
+        cds->Insert();
+        cds->FieldByName("DesCodigo").SetAsInteger(4);
+        cds->FieldByName("DesData").SetAsDateTime(c.data);
+        cds->FieldByName("DesHora").SetAsString(c.hora);
+        cds->FieldByName("DesApto").SetAsString(c.apto);
+        cds->Post();
+    }
+    EXPECT_EQ(RemoverUltrapassados(*cds, fake, CarregarGrid(*cds), kAgora), 1);
+    EXPECT_EQ(Rooms(), (std::vector<std::string>{"depois", "futuro"}));
+}
+
 TEST_F(EditorTableTest, APurgeWhoseSaveFailsIsSavedByTheNextSave) {
     Add(kHoje - 1, "23:00", "ontem");
     Add(kHoje + 1, "08:00", "amanha");

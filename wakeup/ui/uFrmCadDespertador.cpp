@@ -337,8 +337,13 @@ void TFrmCadDespertador::NaoGravado(const wakeup::ErroAoGravar& e) {
     CarregarGrid();
     LimparOsCampos();
     ui.dtpData->setFocus();
-    throw wakeup::ErroAoGravar(std::string(e.what()) +
-                               ". A alteração ficou na lista e será gravada no próximo salvamento");
+    throw ComAviso(e);
+}
+
+wakeup::ErroAoGravar TFrmCadDespertador::ComAviso(const wakeup::ErroAoGravar& e) {
+    return wakeup::ErroAoGravar(
+        std::string(e.what()) +
+        ". A alteração ficou na lista e será gravada no próximo salvamento");
 }
 
 void TFrmCadDespertador::EditarRegistro() {
@@ -401,9 +406,9 @@ void TFrmCadDespertador::ExcluirClick() {
         bool found = false;
         try {
             found = wakeup::ExcluirRegistro(cdsDespertador, platform_, *vCodigo);
-        } catch (const wakeup::ErroAoGravar&) {
+        } catch (const wakeup::ErroAoGravar& e) {
             CarregarGrid();  // the call is gone from the table; the next save writes that
-            throw;
+            throw ComAviso(e);
         }
         if (found)
             RemoverLinha(row);

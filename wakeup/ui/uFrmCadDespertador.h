@@ -80,6 +80,7 @@ private:
     void IncluirRegistro();
     void EditarRegistro();
     [[noreturn]] void NaoGravado(const wakeup::ErroAoGravar& e);
+    static wakeup::ErroAoGravar ComAviso(const wakeup::ErroAoGravar& e);
     bool VerificarDataHora() const;
     void AvisarDataHora();
     wakeup::CamposDespertador Campos() const;

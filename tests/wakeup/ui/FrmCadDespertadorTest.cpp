@@ -241,6 +241,61 @@ private slots:
         QCOMPARE(Cell(rows - 1, cCOL_APTO), QStringLiteral("C"));
     }
 
+    // The file refuses a change (held by another program, read-only): the table keeps it and
+    // the grid shows it, the fields are cleared, and the next save writes it once.
+    void aRefusedSaveShowsTheChangeAndNeverDoublesIt_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("aptos");  // the table after the next save, in order
+        QTest::newRow("add") << "add" << QStringList{"503", "A", "B", "X", "C"};
+        QTest::newRow("edit") << "edit" << QStringList{"A", "B2", "X", "C"};
+        QTest::newRow("delete") << "delete" << QStringList{"A", "X", "C"};
+    }
+    void aRefusedSaveShowsTheChangeAndNeverDoublesIt() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, aptos);
+        AddCalls();
+        Open();
+        fake_->failReplaceFile = true;
+        ModalAnswers answers;
+        if (change == "edit" || change == "delete")
+            answers.then(ModalAnswers::click(QMessageBox::Yes));
+        answers.then(ModalAnswers::click(QMessageBox::Ok));
+        if (change == "add") {
+            mskHora()->setText("10:30");
+            QTest::keyClicks(edtApto(), "503");
+            btnIncluir()->click();
+        } else if (change == "edit") {
+            SetCurrent(1);
+            Editar()->trigger();
+            edtApto()->setText("B2");
+            btnIncluir()->click();
+        } else {
+            SetCurrent(1);
+            Excluir()->trigger();
+        }
+        QCOMPARE(answers.pending(), 0);
+        QVERIFY2(answers.texts.last().startsWith("Unable to write to " +
+                                                 QString::fromStdString(WakeupFilePath(*fake_))),
+                 qPrintable(answers.texts.last()));
+        QVERIFY(answers.texts.last().contains("ficou na lista"));
+        CheckMirrorsTable();
+        QVERIFY(edtApto()->text().isEmpty());
+
+        // The file is free again; the clerk adds the next call.
+        fake_->failReplaceFile = false;
+        mskHora()->setText("20:00");
+        QTest::keyClicks(edtApto(), "X");
+        btnIncluir()->click();
+        CheckMirrorsTable();
+        QStringList inTable;
+        for (const LinhaGrid& linha : CarregarGrid(*cds_))
+            inTable << QString::fromStdString(linha.apto);
+        QCOMPARE(inTable, aptos);
+        TClientDataSet reloaded;
+        reloaded.LoadFromXml(folder_->read("despertar.xml"), "despertar.xml");
+        QCOMPARE(reloaded.RecordCount(), int(aptos.size()));
+    }
+
     void pastRowsAreDrawnRed() {
         Add(kHoje - 1, "23:00", "ONTEM");
         Add(kHoje, "09:59", "ANTES");
