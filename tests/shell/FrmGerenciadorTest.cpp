@@ -292,6 +292,88 @@ private slots:
         QVERIFY(folder.read("despertar.xml").find("DesStatus=\"1\"") != std::string::npos);
     }
 
+    // Qt asks the application to quit when a close message reaches one of its hidden windows
+    // (the tray icon's, on Windows): that ends nothing, nor does a close of the window; the
+    // loop, the timers and the tray go on until a confirmed "&Sair".
+    void onlyAConfirmedExitEndsTheLoop_data() {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("quit event from the window system") << "event";
+        QTest::newRow("close of the window") << "close";
+    }
+    void onlyAConfirmedExitEndsTheLoop() {
+        QFETCH(QString, request);
+        platform::FakePlatform fake;
+        MockClock clock(kAgora);
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        bool ranOn = false;
+        QTimer::singleShot(0, [&] {
+            if (request == "event") {
+                QEvent quit(QEvent::Quit);
+                QCoreApplication::sendEvent(qApp, &quit);
+            } else {
+                w.close();
+            }
+            QTimer::singleShot(50, [&] {
+                ranOn = true;
+                QVERIFY(TrayIcon(w)->isVisible());
+                QVERIFY(tmDespertador(w)->isActive());
+                ModalAnswers answers;
+                answers.then(ModalAnswers::type(kSenhaAgora));
+                Sair(w)->trigger();
+            });
+        });
+        LoopDeadline deadline;
+        w.ShowModal();
+        QVERIFY2(!deadline.expired(), "the window's loop did not end");
+        QVERIFY2(ranOn, "the loop ended before the password");
+    }
+
+    // The due-call check runs again inside the error box of an earlier run, rings the next
+    // call there, and its own failure goes to the log instead of a second error box.
+    void aCheckErrorOpensOneBoxWhileTheChecksGoOn() {
+        TempFolder folder;
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        MockClock clock(kAgora);
+        {
+            std::unique_ptr<TClientDataSet> stored;
+            CriarCDSDespertador(stored, fake);
+            IncluirRegistro(*stored, fake, {kAgora, "14:30", "305", "", ""});
+            IncluirRegistro(*stored, fake, {kAgora, "14:30", "410", "", ""});
+        }
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        w.CriarCDSDespertador();
+        fake.failReplaceFile = true;  // the file is held by another program
+        ModalAnswers answers;
+        // The first call's box: closed at once, leaving the next call to a later tick.
+        answers.then([&](QWidget* box) {
+            clock.AdvanceSeconds(1);
+            QTimer::singleShot(0, box, [box] { ModalAnswers::click(QMessageBox::Ok)(box); });
+        });
+        int seenRightAfterTheTick = -1;
+        answers.then([&](QWidget* errorBox) {
+            ModalAnswers inner;
+            inner.then(ModalAnswers::click(QMessageBox::Ok));
+            Tick(tmDespertador(w));
+            seenRightAfterTheTick = int(inner.titles.size());  // the tick only queues the check
+            QTRY_COMPARE(inner.titles, QStringList{"Despertar Apto 410"});
+            QTRY_VERIFY(memLog(w)->toPlainText().contains("Unable to write to"));
+            QVERIFY(errorBox->isVisible());
+            ModalAnswers::click(QMessageBox::Ok)(errorBox);
+        });
+        Tick(tmDespertador(w));
+        QTRY_COMPARE(answers.pending(), 0);
+        QCOMPARE(seenRightAfterTheTick, 0);
+        QCOMPARE(answers.titles.value(0), QStringLiteral("Despertar Apto 305"));
+        QVERIFY2(answers.texts.value(1).startsWith("Unable to write to"),
+                 qPrintable(answers.texts.value(1)));
+        const QStringList logged =
+            memLog(w)->toPlainText().split('\n').filter(QStringLiteral("Unable to write to"));
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged[0].startsWith(QStringLiteral("Erro (aviso anterior ainda aberto): ")),
+                 qPrintable(logged[0]));
+    }
+
     void withoutANotificationAreaTheWindowStaysUsable() {
         platform::FakePlatform fake;
         MockClock clock(kAgora);
