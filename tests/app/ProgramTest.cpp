@@ -8,6 +8,7 @@
 #include "app/Program.h"
 #include "base/Formats.h"
 #include "shell/uFrmGerenciador.h"
+#include "support/CallsFileText.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
 #include "support/LoopDeadline.h"
@@ -53,9 +54,36 @@ private slots:
         QCOMPARE(FrmGerenciadorExecutaveis, nullptr);
     }
 
-    void anUnreadableWakeupFileEndsTheStartWithOne() {
+    // A despertar.xml the program cannot work with stops the start: the tray window is gone
+    // before the box, which names the file and why; the file is left as it was.
+    void aWakeupFileItCannotUseEndsTheStartWithOne_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("why");
+        const QByteArray head =
+            "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET "
+            "Version=\"2.0\"><METADATA><FIELDS>";
+        const QByteArray fields = TRESMON_CALL_FIELDS;
+        const QByteArray tail = "</FIELDS><PARAMS/></METADATA><ROWDATA/></DATAPACKET>";
+        QTest::newRow("unreadable") << QByteArray("<?xml version=\"1.0\"?><DATAPACKET><METADATA>")
+                                    << "não pôde ser lido como pacote de dados";
+        QByteArray noStatus = fields;
+        noStatus.replace("<FIELD attrname=\"DesStatus\" fieldtype=\"i4\"/>", "");
+        QTest::newRow("a field missing")
+            << head + noStatus + tail << "não pode ser usado: falta o campo 'DesStatus'";
+        QByteArray textCode = fields;
+        textCode.replace("\"DesCodigo\" fieldtype=\"i4\"", "\"DesCodigo\" fieldtype=\"string\"");
+        QTest::newRow("a field of another type")
+            << head + textCode + tail << "o campo 'DesCodigo' é do tipo string, e não i4";
+        QTest::newRow("a field name outside the code page")
+            << "\xEF\xBB\xBF" + head + fields + "<FIELD attrname=\"\xCE\xA9\" fieldtype=\"i4\"/>" +
+                   tail
+            << "o nome do campo Ω não pode ser gravado em Windows-1252";
+    }
+    void aWakeupFileItCannotUseEndsTheStartWithOne() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, why);
         TempFolder folder;
-        folder.write("despertar.xml", "<?xml version=\"1.0\"?><DATAPACKET><METADATA>");
+        folder.write("despertar.xml", bytes.toStdString());
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
         MockClock clock(kAgora);
@@ -68,12 +96,12 @@ private slots:
         });
         QCOMPARE(RunProgram(fake, clock), 1);
         QCOMPARE(answers.texts.size(), 1);
-        QVERIFY2(answers.texts[0].startsWith("O arquivo " + QString::fromStdString(folder.path())),
+        QVERIFY2(answers.texts[0].startsWith("O arquivo " +
+                                             QString::fromStdString(folder.file("despertar.xml"))),
                  qPrintable(answers.texts[0]));
-        QVERIFY(answers.texts[0].contains("não pôde ser lido como pacote de dados"));
+        QVERIFY2(answers.texts[0].contains(why), qPrintable(answers.texts[0]));
         QVERIFY(trayGoneBeforeTheBox);
-        QCOMPARE(folder.read("despertar.xml"),
-                 std::string("<?xml version=\"1.0\"?><DATAPACKET><METADATA>"));
+        QCOMPARE(folder.read("despertar.xml"), bytes.toStdString());
     }
 
     void aWholeRunUsesTheRegionalFormatsAndEndsWithThePassword() {

@@ -184,6 +184,44 @@ private slots:
         QCOMPARE(program_->exitCode(), 0);
     }
 
+    // A close message to each of the program's windows, the hidden tray window and the tray
+    // icon's own included, as a tool that closes programs politely sends: nothing ends, the
+    // one icon stays, and the next call still rings.
+    void closeMessagesFromOutsideEndNothing() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 8);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        const QList<unsigned long> windows = desk_->windowsOf(program_->processId());
+        QVERIFY2(windows.size() >= 2, "the tray window and the icon's window");
+        for (const unsigned long id : windows) desk_->close({id, {}, {}, false});
+        QTest::qWait(1000);  // time for the messages to be handled
+        QCOMPARE(program_->state(), QProcess::Running);
+        QVERIFY(desk_->trayIcon().has_value());
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        QCOMPARE(program_->state(), QProcess::Running);
+        QVERIFY(desk_->trayIcon().has_value());
+    }
+
+    // A despertar.xml marked read-only is read, its call rings, and the save that follows is
+    // refused with the reason; the file stays as it was.
+    void aReadOnlyFileRingsAndItsSaveIsRefused() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 8);
+        const QByteArray calls = CallsFile({{minute, "305"}});
+        QVERIFY(folder_->write("despertar.xml", calls));
+        QVERIFY(QFile::setPermissions(folder_->path("despertar.xml"),
+                                      QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        desk_->focus(*desk_->window("Despertar Apto 305"));
+        desk_->key("Return");
+        QTRY_VERIFY(!desk_->window("Despertar Apto 305"));
+        QTRY_VERIFY(desk_->window("tresmon"));  // the error box, under the program's name
+        QCOMPARE(folder_->read("despertar.xml"), calls);
+        QCOMPARE(program_->state(), QProcess::Running);
+    }
+
 private:
     void start() {
         program_ = std::make_unique<QProcess>();

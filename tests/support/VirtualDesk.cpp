@@ -67,6 +67,29 @@ QList<::Window> Children(Display* d, ::Window w) {
     return list;
 }
 
+// The process a window says it belongs to (_NET_WM_PID); 0 when it says nothing.
+qint64 WindowPid(Display* d, ::Window w) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    qint64 pid = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &items, &after, &data) == Success &&
+        data) {
+        if (items > 0 && format == 32) pid = qint64(*reinterpret_cast<unsigned long*>(data));
+        XFree(data);
+    }
+    return pid;
+}
+
+void CollectWindowsOf(Display* d, ::Window parent, qint64 pid, QList<unsigned long>& found) {
+    for (::Window w : Children(d, parent)) {
+        if (WindowPid(d, w) == pid) found.append(w);
+        CollectWindowsOf(d, w, pid, found);
+    }
+}
+
 // A window may go between two requests about it; that is no reason to end the test.
 int IgnoreXErrors(Display*, XErrorEvent*) {
     return 0;
@@ -166,6 +189,12 @@ QList<VirtualDesk::Window> VirtualDesk::windowsIn(unsigned long parent) const {
                      a.override_redirect == True});
     }
     return list;
+}
+
+QList<unsigned long> VirtualDesk::windowsOf(qint64 pid) const {
+    QList<unsigned long> found;
+    if (x_->display) CollectWindowsOf(x_->display, DefaultRootWindow(x_->display), pid, found);
+    return found;
 }
 
 std::optional<VirtualDesk::Window> VirtualDesk::window(const QString& name) const {

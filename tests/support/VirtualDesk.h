@@ -42,6 +42,8 @@ public:
     QList<Window> windows() const;
     // The mapped windows inside the window `parent` (a nested desktop's), topmost first.
     QList<Window> windowsIn(unsigned long parent) const;
+    // Every window of the process `pid`, mapped or not, nested ones (a docked icon) included.
+    QList<unsigned long> windowsOf(qint64 pid) const;
     // The topmost mapped window titled exactly `name`.
     std::optional<Window> window(const QString& name) const;
     int count(const QString& name) const;
