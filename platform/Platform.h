@@ -84,6 +84,14 @@ public:
     // without blocking the caller. False when this back end leaves sound to the toolkit.
     virtual bool playAlarm(const std::string& /*wavPath*/) { return false; }
 
+    // Whether a message of the window system's (as the toolkit's native event filter gets it)
+    // asks a hidden window of the program to close: a polite "end" from outside (taskkill
+    // without /f) reaches the hidden windows that stand for the tray icon and the
+    // single-instance marker, which would go with it. False where closes come otherwise.
+    virtual bool isCloseOfHiddenWindow(const char* /*eventType*/, const void* /*message*/) const {
+        return false;
+    }
+
     // Opens a file the way the desktop shell does (an executable is started), detached from
     // this process, with `folder` as working directory.
     virtual OpenResult open(const std::string& path, const std::string& folder) = 0;

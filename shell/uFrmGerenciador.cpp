@@ -79,6 +79,7 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
 #endif
     qApp->installEventFilter(this);
+    qApp->installNativeEventFilter(this);
 
     SetModalRoot(this);
     FormCreate();
@@ -87,7 +88,9 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
 }
 
 // FormDestroy: the wake-up call table goes with the window, unsaved.
-TFrmGerenciadorExecutaveis::~TFrmGerenciadorExecutaveis() = default;
+TFrmGerenciadorExecutaveis::~TFrmGerenciadorExecutaveis() {
+    qApp->removeNativeEventFilter(this);
+}
 
 void TFrmGerenciadorExecutaveis::BuildLayout() {
     setWindowTitle(QStringLiteral("Gerencia de Aplicativos ZELKO"));
@@ -221,6 +224,18 @@ bool TFrmGerenciadorExecutaveis::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// On Windows the tray icon is a hidden window of Qt's own, which a close message would destroy
+// (and the icon with it) after asking the application to quit; the single-instance marker is
+// another. Such a message never reaches them.
+bool TFrmGerenciadorExecutaveis::nativeEventFilter(const QByteArray& eventType, void* message,
+                                                   qintptr* result) {
+    if (FFechar || sessionEnding_ ||
+        !platform_.isCloseOfHiddenWindow(eventType.constData(), message))
+        return false;
+    if (result) *result = 0;
+    return true;
 }
 
 void TFrmGerenciadorExecutaveis::closeEvent(QCloseEvent* event) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -25,7 +26,7 @@ class QWindow;
 
 // The main window: tray icon with its menu, the two timers and the log pane. It hides itself
 // at once, so the program normally shows only as a tray icon.
-class TFrmGerenciadorExecutaveis : public QWidget {
+class TFrmGerenciadorExecutaveis : public QWidget, private QAbstractNativeEventFilter {
     Q_OBJECT
 
 public:
@@ -46,6 +47,7 @@ public:
 protected:
     // Keeps every way out but a confirmed "&Sair" (and the end of the session) shut.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -391,6 +392,12 @@ bool WindowsPlatform::playAlarm(const std::string& wavPath) {
         }
     }).detach();
     return true;
+}
+
+bool WindowsPlatform::isCloseOfHiddenWindow(const char* eventType, const void* message) const {
+    if (message == nullptr || std::strcmp(eventType, "windows_generic_MSG") != 0) return false;
+    const MSG& msg = *static_cast<const MSG*>(message);
+    return msg.message == WM_CLOSE && msg.hwnd != nullptr && !IsWindowVisible(msg.hwnd);
 }
 
 std::unique_ptr<Platform> CreatePlatform() {

@@ -29,6 +29,7 @@ public:
     std::string runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool playAlarm(const std::string& wavPath) override;
+    bool isCloseOfHiddenWindow(const char* eventType, const void* message) const override;
 
 private:
     // The command processors this back end started for batch files, by listed path: Windows

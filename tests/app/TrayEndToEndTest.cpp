@@ -222,10 +222,34 @@ private slots:
         QCOMPARE(program_->state(), QProcess::Running);
     }
 
+    // Started with the clock an hour fast (libfaketime, its offset read from a file at every
+    // look), then set right: this minute's call, told as missed at the start, rings in its
+    // minute.
+    void aClockSetRightAfterAFastStartRingsTheCall() {
+        const QString faketime = QStringLiteral(TRESMON_LIBFAKETIME);
+        QVERIFY2(QFile::exists(faketime), "libfaketime is missing: scripts/install-deps.sh");
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 12);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        QVERIFY(folder_->write("relogio", "+1h\n"));
+        QProcessEnvironment env = desk_->environment();
+        env.insert("LD_PRELOAD", faketime);
+        env.insert("FAKETIME_TIMESTAMP_FILE", folder_->path("relogio"));
+        env.insert("FAKETIME_NO_CACHE", "1");
+        env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");  // the timers keep their pace
+        start(env);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Despertadores não dados")), 10000);
+        QVERIFY(!desk_->window("Despertar Apto 305"));
+
+        QVERIFY(folder_->write("relogio", "+0\n"));
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        QVERIFY2(QDateTime::currentDateTime() < minute.addSecs(60), "rang after its minute");
+    }
+
 private:
-    void start() {
+    void start(const QProcessEnvironment& environment = {}) {
         program_ = std::make_unique<QProcess>();
-        program_->setProcessEnvironment(desk_->environment());
+        program_->setProcessEnvironment(environment.isEmpty() ? desk_->environment() : environment);
         program_->setWorkingDirectory(folder_->path());
         program_->setProcessChannelMode(QProcess::ForwardedChannels);
         program_->start(folder_->path("tresmon"), {});

@@ -157,6 +157,63 @@ private slots:
         QTRY_VERIFY(!wine_->trayIcon());
     }
 
+    // taskkill without /f sends a close message to every window of the program, the hidden
+    // one Qt keeps for the tray icon and the single-instance marker included: nothing ends,
+    // the one icon stays, and the next call still rings.
+    void closeRequestsFromOutsideEndNothing() {
+        const QDateTime minute = MinuteWithRoom(kRoom);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QProcess taskkill;
+        taskkill.setProcessEnvironment(wine_->environment());
+        taskkill.setProcessChannelMode(QProcess::ForwardedChannels);
+        taskkill.start(WineDesk::wine(), {"taskkill", "/im", "tresmon.exe"});
+        QVERIFY(taskkill.waitForFinished(30000));
+        QTest::qWait(3000);  // time for the messages to be handled
+        QCOMPARE(program_->state(), QProcess::Running);
+        QVERIFY(wine_->trayIcon(0));
+        QVERIFY2(!wine_->trayIcon(1), "more than one icon");
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 305"), kTick + 8000);
+        QCOMPARE(program_->state(), QProcess::Running);
+        shoot("after-taskkill");
+    }
+
+    // Another program holds despertar.xml open while the clerk adds a call: after trying for a
+    // while the save is refused with the reason, the call stays listed and the fields are
+    // cleared; once the file is free, the next call saves both, the first one once.
+    void aCallAddedWhileAnotherProgramHoldsTheFileIsSavedOnce() {
+        QVERIFY(folder_->write("despertar.xml", CallsFile({})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QProcess holder;
+        holder.setProcessEnvironment(wine_->environment());
+        holder.start(WineDesk::wine(), {TRESMON_WINE_HOLDER, WindowsPath("despertar.xml")});
+        QVERIFY(holder.waitForStarted(5000));
+        QByteArray said;
+        QTRY_VERIFY2_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"),
+                                  qPrintable(said + holder.readAllStandardError()), 30000);
+
+        QVERIFY2(chooseFromTray("d"), "no menu on the tray icon");
+        QTRY_VERIFY(wine_->window(kEditorDespertador));
+        addCallTonight("503");
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("tresmon"), 20000);  // the error box
+        shoot("file-held");
+        QVERIFY(!folder_->read("despertar.xml").contains("503"));
+
+        holder.kill();
+        QVERIFY(holder.waitForFinished(10000));
+        const auto box = wine_->window("tresmon");
+        QVERIFY(box && wine_->keyboardTo(*box));
+        display_->key("Return");
+        QTRY_VERIFY(!wine_->window("tresmon"));
+        addCallTonight("504");
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"504\""), 10000);
+        const QByteArray file = folder_->read("despertar.xml");
+        QVERIFY2(file.count("DesApto=\"503\"") == 1 && file.count("<ROW ") == 2, file.constData());
+        QVERIFY(!wine_->window("tresmon"));
+    }
+
 private:
     // The screen now, for a person to look at: wine-screenshots/<case>-<what>.png in the build.
     void shoot(const QString& what) const {
@@ -174,6 +231,24 @@ private:
         program_->start(WineDesk::wine(), {folder_->path("tresmon.exe")});
         QVERIFY(program_->waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(wine_->trayIcon().has_value(), kStart);
+    }
+
+    // A file of the program's folder as the Windows program names it.
+    QString WindowsPath(const QString& name) const {
+        return "Z:" + folder_->path(name).replace('/', '\\');
+    }
+
+    // In the open call editor, whose date field has the focus: today at 23:59 (no tick of the
+    // test rings it), the room, then "&Incluir" through its access key. Enter moves from field
+    // to field.
+    void addCallTonight(const QString& room) {
+        const auto editor = wine_->window(kEditorDespertador);
+        QVERIFY(editor && wine_->keyboardTo(*editor));
+        display_->key("Return");
+        display_->type("2359");
+        display_->key("Return");
+        display_->type(room);
+        display_->key("alt+i");
     }
 
     // Right-click on the tray icon, wait for its menu, then press the entry's access key.

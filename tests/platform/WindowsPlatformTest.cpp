@@ -290,4 +290,24 @@ TEST(WindowsPlatform, ReplaceRefusesAReadOnlyFile) {
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+// A close message to a hidden window (the tray icon's, the marker's) is told apart from one to
+// a window on screen, which the toolkit handles as the user's own close.
+TEST(WindowsPlatform, ACloseOfAHiddenWindowIsToldApart) {
+    HWND hidden = CreateWindowExW(0, L"STATIC", L"oculta", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    HWND shown = CreateWindowExW(0, L"STATIC", L"visivel", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(hidden && shown);
+    const platform::WindowsPlatform windows;
+    MSG close{hidden, WM_CLOSE, 0, 0, 0, {}};
+    EXPECT_TRUE(windows.isCloseOfHiddenWindow("windows_generic_MSG", &close));
+    EXPECT_FALSE(windows.isCloseOfHiddenWindow("windows_dispatcher_MSG", &close));
+    MSG paint{hidden, WM_PAINT, 0, 0, 0, {}};
+    EXPECT_FALSE(windows.isCloseOfHiddenWindow("windows_generic_MSG", &paint));
+    MSG closeShown{shown, WM_CLOSE, 0, 0, 0, {}};
+    EXPECT_FALSE(windows.isCloseOfHiddenWindow("windows_generic_MSG", &closeShown));
+    DestroyWindow(hidden);
+    DestroyWindow(shown);
+}
+
 }  // namespace
