@@ -52,21 +52,21 @@ const char* TypeName(FieldType type) {
 }
 
 // Digits known to be there, read as a number.
-int Number(const std::string& s, std::size_t at, std::size_t count) {
+int Number(std::string_view s, std::size_t at, std::size_t count) {
     int value = 0;
     for (std::size_t i = at; i < at + count; ++i) value = value * 10 + (s[i] - '0');
     return value;
 }
 
-bool AllDigits(const std::string& s) {
+bool AllDigits(std::string_view s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // The value as its field's type; empty when the text does not read as one.
-FieldValue ParseTyped(const std::string& text, const FieldDef& def) {
+FieldValue ParseTyped(std::string_view text, const FieldDef& def) {
     switch (def.type) {
         case FieldType::String:
-            return text;
+            return std::string(text);
         case FieldType::Integer: {
             std::int32_t value = 0;
             const char* end = text.data() + text.size();
@@ -85,7 +85,8 @@ FieldValue ParseTyped(const std::string& text, const FieldDef& def) {
         case FieldType::Time: {
             // hh:nn:SSmmm, the last five digits being seconds x 1000 + milliseconds.
             if (text.size() < 7 || text[2] != ':' || text[5] != ':') return std::monostate{};
-            const std::string hh = text.substr(0, 2), nn = text.substr(3, 2), rest = text.substr(6);
+            const std::string_view hh = text.substr(0, 2), nn = text.substr(3, 2),
+                                   rest = text.substr(6);
             if (!AllDigits(hh) || !AllDigits(nn) || !AllDigits(rest) || rest.size() > 5)
                 return std::monostate{};
             const int ms = Number(rest, 0, rest.size());
@@ -98,9 +99,9 @@ FieldValue ParseTyped(const std::string& text, const FieldDef& def) {
 }
 
 // A value that does not read as its type is kept as it stands.
-FieldValue ParseValue(const std::string& text, const FieldDef& def) {
+FieldValue ParseValue(std::string_view text, const FieldDef& def) {
     FieldValue value = ParseTyped(text, def);
-    if (std::holds_alternative<std::monostate>(value)) return UnreadText{text};
+    if (std::holds_alternative<std::monostate>(value)) return UnreadText{std::string(text)};
     return value;
 }
 
@@ -359,7 +360,12 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
         Row values(defs.size());
         for (std::size_t i = 0; i < defs.size(); ++i) {
             const pugi::xml_attribute attribute = row.attribute(defs[i].name.c_str());
-            if (attribute) values[i] = ParseValue(Unescaped(attribute.value()), defs[i]);
+            if (!attribute) continue;
+            // Most values hold no reference: read in place.
+            const std::string_view raw = attribute.value();
+            values[i] = raw.find('&') == std::string_view::npos
+                            ? ParseValue(raw, defs[i])
+                            : ParseValue(Unescaped(attribute.value()), defs[i]);
         }
         rows.push_back(std::move(values));
     }
