@@ -16,6 +16,9 @@ namespace wakeup {
 
 enum class FieldType { Integer, Date, Time, String };
 
+// The type's name in the data packet: "i4", "date", "time", "string".
+const char* FieldTypeName(FieldType type);
+
 struct FieldDef {
     std::string name;
     FieldType type = FieldType::String;

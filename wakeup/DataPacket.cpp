@@ -37,20 +37,6 @@ FieldType TypeOf(const std::string& fieldtype) {
     return FieldType::String;
 }
 
-const char* TypeName(FieldType type) {
-    switch (type) {
-        case FieldType::Integer:
-            return "i4";
-        case FieldType::Date:
-            return "date";
-        case FieldType::Time:
-            return "time";
-        case FieldType::String:
-            return "string";
-    }
-    return "string";
-}
-
 // Digits known to be there, read as a number.
 int Number(std::string_view s, std::size_t at, std::size_t count) {
     int value = 0;
@@ -319,6 +305,20 @@ std::string DescricaoDaFalha(const pugi::xml_parse_result& parsed, std::size_t s
 
 }  // namespace
 
+const char* FieldTypeName(FieldType type) {
+    switch (type) {
+        case FieldType::Integer:
+            return "i4";
+        case FieldType::Date:
+            return "date";
+        case FieldType::Time:
+            return "time";
+        case FieldType::String:
+            return "string";
+    }
+    return "string";
+}
+
 void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& sourceName) {
     const auto fail = [&](const std::string& why) {
         throw std::runtime_error("O arquivo " + sourceName +
@@ -386,7 +386,7 @@ std::string TClientDataSet::SaveToXml() const {
         out += "<FIELD attrname=\"";
         AppendText(out, def.name);
         out += "\" fieldtype=\"";
-        out += TypeName(def.type);
+        out += FieldTypeName(def.type);
         out += "\"";
         if (def.type == FieldType::String) out += " WIDTH=\"" + std::to_string(def.size) + "\"";
         out += "/>";

@@ -25,20 +25,6 @@ const std::vector<FieldDef> kCampos = {
     {"DesStatus", FieldType::Integer, 0, false},
 };
 
-const char* NomeDoTipo(FieldType type) {
-    switch (type) {
-        case FieldType::Integer:
-            return "i4";
-        case FieldType::Date:
-            return "date";
-        case FieldType::Time:
-            return "time";
-        case FieldType::String:
-            return "string";
-    }
-    return "string";
-}
-
 // A loaded file lacking one of the seven fields, or holding one as another type, would fail
 // at every check and every save: it is refused at once, before anything runs on it.
 void ExigirCampos(const TClientDataSet& cds, const std::string& path) {
@@ -50,8 +36,8 @@ void ExigirCampos(const TClientDataSet& cds, const std::string& path) {
         const FieldType tipo = cds.FieldDefs()[static_cast<std::size_t>(indice)].type;
         if (tipo != campo.type)
             throw std::runtime_error("O arquivo " + path + " não pode ser usado: o campo '" +
-                                     campo.name + "' é do tipo " + NomeDoTipo(tipo) + ", e não " +
-                                     NomeDoTipo(campo.type));
+                                     campo.name + "' é do tipo " + FieldTypeName(tipo) +
+                                     ", e não " + FieldTypeName(campo.type));
     }
 }
 

@@ -3,6 +3,9 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+
+#include "base/ui/ErrorBox.h"
 
 // Errors of a check that runs on a timer. The first shows in the error box; while that box is
 // open, the check keeps running underneath and another failure goes to the log pane instead,
@@ -16,13 +19,7 @@ public:
     // Runs the check's body, reporting what it throws.
     template <class Body>
     void Run(Body&& body) {
-        try {
-            body();
-        } catch (const std::exception& e) {
-            Show(e.what());
-        } catch (...) {
-            Show("Erro desconhecido");
-        }
+        RunReporting(std::forward<Body>(body), [this](const std::string& m) { Show(m); });
     }
 
 private:

@@ -45,6 +45,13 @@ QAction* Sair(const TFrmGerenciadorExecutaveis& w) {
     return Child<QAction>(&w, "Sair");
 }
 
+// Calls stored in despertar.xml as the editor leaves them, for a window to load.
+void StoreCalls(platform::FakePlatform& fake, const std::vector<CamposDespertador>& calls) {
+    std::unique_ptr<TClientDataSet> stored;
+    CriarCDSDespertador(stored, fake);
+    for (const CamposDespertador& call : calls) IncluirRegistro(*stored, fake, call);
+}
+
 void DoubleClickTheTrayIcon(const TFrmGerenciadorExecutaveis& w) {
     emit TrayIcon(w)->activated(QSystemTrayIcon::DoubleClick);
 }
@@ -242,11 +249,7 @@ private slots:
         TempFolder folder;
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
-        {
-            std::unique_ptr<TClientDataSet> stored;
-            CriarCDSDespertador(stored, fake);
-            IncluirRegistro(*stored, fake, {EncodeDate(2024, 12, 9), "13:30", "305", "", "CAFE"});
-        }
+        StoreCalls(fake, {{EncodeDate(2024, 12, 9), "13:30", "305", "", "CAFE"}});
         MockClock clock(kAgora);
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         w.CriarCDSDespertador();
@@ -276,12 +279,7 @@ private slots:
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
         MockClock clock(kAgora);
-        {
-            // A call stored for this minute, as the editor leaves it.
-            std::unique_ptr<TClientDataSet> stored;
-            CriarCDSDespertador(stored, fake);
-            IncluirRegistro(*stored, fake, {kAgora, "14:30", "305", "", ""});
-        }
+        StoreCalls(fake, {{kAgora, "14:30", "305", "", ""}});  // for this minute
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         w.CriarCDSDespertador();
         ModalAnswers answers;
@@ -335,12 +333,7 @@ private slots:
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
         MockClock clock(kAgora);
-        {
-            std::unique_ptr<TClientDataSet> stored;
-            CriarCDSDespertador(stored, fake);
-            IncluirRegistro(*stored, fake, {kAgora, "14:30", "305", "", ""});
-            IncluirRegistro(*stored, fake, {kAgora, "14:30", "410", "", ""});
-        }
+        StoreCalls(fake, {{kAgora, "14:30", "305", "", ""}, {kAgora, "14:30", "410", "", ""}});
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         w.CriarCDSDespertador();
         fake.failReplaceFile = true;  // the file is held by another program
