@@ -38,10 +38,11 @@ std::int64_t DueCallCheck::ReadClock() {
     const std::int64_t minute = MinuteOf(agora);
     if (agora < lastReading_ - kSaltoDoRelogio)
         ui_.Log("O relógio do computador voltou de " + Momento(lastReading_) + " para " +
-                Momento(agora) + ": os despertadores desde então tocam na hora deles");
+                Momento(agora) + ": os despertadores a partir de " + Momento(agora) +
+                " tocam na hora marcada");
     else if (agora > lastReading_ + kSaltoDoRelogio)
         ui_.Log("O relógio do computador avançou de " + Momento(lastReading_) + " para " +
-                Momento(agora) + ": os despertadores pulados tocam agora");
+                Momento(agora) + ": os despertadores pendentes desse intervalo tocam agora");
     // Back in time, the minutes from here on come again: their calls ring when they come.
     if (minute < firstMinute_) firstMinute_ = minute;
     lastReading_ = agora;

@@ -196,7 +196,7 @@ void WriteIniValue(platform::Platform& platform, const std::string& path,
     }
     std::string reason;
     if (!platform.replaceFile(path, written, reason))
-        throw std::runtime_error("Unable to write to " + path);
+        throw std::runtime_error("Unable to write to " + path + " (" + reason + ")");
 }
 
 }  // namespace watchdog

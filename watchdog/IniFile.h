@@ -29,8 +29,8 @@ std::string ReadIniValue(const std::string& path, const std::string& section,
                          const std::string& key);
 // Replaces the file whole through the platform's atomic save (a temporary file beside it,
 // flushed, renamed over it), so a crash or a full disk leaves the old file or the new one.
-// Throws std::runtime_error("Unable to write to <path>") when the file cannot be written; it
-// is then left as it was.
+// Throws std::runtime_error("Unable to write to <path> (<reason>)") when the file cannot be
+// written; it is then left as it was.
 void WriteIniValue(platform::Platform& platform, const std::string& path,
                    const std::string& section, const std::string& key, const std::string& value);
 

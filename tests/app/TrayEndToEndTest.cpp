@@ -203,6 +203,26 @@ private slots:
         QVERIFY(desk_->trayIcon().has_value());
     }
 
+    // A despertar.xml lacking one of its seven fields stops the start: an error box, no tray
+    // icon, exit code 1 once it is answered, and the file as it was.
+    void aTableLackingAFieldStopsTheStart() {
+        QByteArray calls = CallsFile({{QDateTime::currentDateTime().addSecs(3600), "305"}});
+        calls.replace("<FIELD attrname=\"DesStatus\" fieldtype=\"i4\"/>", "");
+        QVERIFY(folder_->write("despertar.xml", calls));
+        program_ = std::make_unique<QProcess>();
+        program_->setProcessEnvironment(desk_->environment());
+        program_->setWorkingDirectory(folder_->path());
+        program_->start(folder_->path("tresmon"), {});
+        QVERIFY(program_->waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("tresmon"), 10000);
+        QVERIFY(!desk_->trayIcon());
+        desk_->focus(*desk_->window("tresmon"));
+        desk_->key("Return");
+        QVERIFY(program_->waitForFinished(10000));
+        QCOMPARE(program_->exitCode(), 1);
+        QCOMPARE(folder_->read("despertar.xml"), calls);
+    }
+
     // A despertar.xml marked read-only is read, its call rings, and the save that follows is
     // refused with the reason; the file stays as it was.
     void aReadOnlyFileRingsAndItsSaveIsRefused() {

@@ -179,23 +179,27 @@ private slots:
         shoot("after-taskkill");
     }
 
-    // Another program holds despertar.xml open while the clerk adds a call: after trying for a
-    // while the save is refused with the reason, the call stays listed and the fields are
-    // cleared; once the file is free, the next call saves both, the first one once.
+    // Another program holds despertar.xml open while the clerk adds calls. Let go within a
+    // second or so, the save waits for it and goes through. Held on, the save is refused with
+    // the reason after trying for a while, the call stays listed and the fields are cleared;
+    // once the file is free, the next call saves them all, the refused one once.
     void aCallAddedWhileAnotherProgramHoldsTheFileIsSavedOnce() {
         QVERIFY(folder_->write("despertar.xml", CallsFile({})));
         start();
         if (QTest::currentTestFailed()) return;
-        QProcess holder;
-        holder.setProcessEnvironment(wine_->environment());
-        holder.start(WineDesk::wine(), {TRESMON_WINE_HOLDER, WindowsPath("despertar.xml")});
-        QVERIFY(holder.waitForStarted(5000));
-        QByteArray said;
-        QTRY_VERIFY2_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"),
-                                  qPrintable(said + holder.readAllStandardError()), 30000);
-
         QVERIFY2(chooseFromTray("d"), "no menu on the tray icon");
         QTRY_VERIFY(wine_->window(kEditorDespertador));
+
+        QProcess briefly;
+        holdFile(briefly, "1500");
+        if (QTest::currentTestFailed()) return;
+        addCallTonight("502");
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"502\""), 10000);
+        QVERIFY(!wine_->window("tresmon"));
+
+        QProcess holder;
+        holdFile(holder);
+        if (QTest::currentTestFailed()) return;
         addCallTonight("503");
         QTRY_VERIFY_WITH_TIMEOUT(wine_->window("tresmon"), 20000);  // the error box
         shoot("file-held");
@@ -210,7 +214,7 @@ private slots:
         addCallTonight("504");
         QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"504\""), 10000);
         const QByteArray file = folder_->read("despertar.xml");
-        QVERIFY2(file.count("DesApto=\"503\"") == 1 && file.count("<ROW ") == 2, file.constData());
+        QVERIFY2(file.count("DesApto=\"503\"") == 1 && file.count("<ROW ") == 3, file.constData());
         QVERIFY(!wine_->window("tresmon"));
     }
 
@@ -231,6 +235,19 @@ private:
         program_->start(WineDesk::wine(), {folder_->path("tresmon.exe")});
         QVERIFY(program_->waitForStarted(5000));
         QTRY_VERIFY_WITH_TIMEOUT(wine_->trayIcon().has_value(), kStart);
+    }
+
+    // Starts a program that holds despertar.xml open (for `ms`, or until it is ended) and
+    // waits until it does.
+    void holdFile(QProcess& holder, const QString& ms = {}) {
+        holder.setProcessEnvironment(wine_->environment());
+        QStringList args{TRESMON_WINE_HOLDER, WindowsPath("despertar.xml")};
+        if (!ms.isEmpty()) args << ms;
+        holder.start(WineDesk::wine(), args);
+        QVERIFY(holder.waitForStarted(5000));
+        QByteArray said;
+        QTRY_VERIFY2_WITH_TIMEOUT((said += holder.readAllStandardOutput()).contains("held"),
+                                  qPrintable(said + holder.readAllStandardError()), 30000);
     }
 
     // A file of the program's folder as the Windows program names it.

@@ -145,7 +145,8 @@ TEST(IniFile, ReadOnlyFileRaisesAndKeepsItsContent) {
         WriteIniValue(fake, path, "EXECUTAVEL", "CAMINHOS", "lost");
         FAIL() << "the write did not fail";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+        EXPECT_EQ(std::string(e.what()).rfind("Unable to write to " + path + " (", 0), 0u)
+            << e.what();
     }
     EXPECT_EQ(folder.read("setup.ini"), "[EXECUTAVEL]\r\nCAMINHOS=keep\r\n");
 }
