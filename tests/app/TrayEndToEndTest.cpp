@@ -201,6 +201,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
         QCOMPARE(program_->state(), QProcess::Running);
         QVERIFY(desk_->trayIcon().has_value());
+
+        // The session's end (SIGTERM) still ends it at once, with a box open.
+        program_->terminate();
+        QVERIFY(program_->waitForFinished(5000));
     }
 
     // A despertar.xml lacking one of its seven fields stops the start: an error box, no tray

@@ -179,6 +179,20 @@ private slots:
         shoot("after-taskkill");
     }
 
+    // The user logs off: Windows asks every program whether the session may end and then
+    // ends it; the program neither asks for the password nor holds the log-off up.
+    void theEndOfTheSessionEndsIt() {
+        start();
+        if (QTest::currentTestFailed()) return;
+        QProcess wineboot;
+        wineboot.setProcessEnvironment(wine_->environment());
+        wineboot.setProcessChannelMode(QProcess::ForwardedChannels);
+        wineboot.start(WineDesk::wine(), {"wineboot", "--end-session"});
+        QVERIFY(wineboot.waitForFinished(30000));
+        QVERIFY(program_->waitForFinished(20000));
+        QVERIFY(!wine_->window(kSenhaBox));
+    }
+
     // Another program holds despertar.xml open while the clerk adds calls. Let go within a
     // second or so, the save waits for it and goes through. Held on, the save is refused with
     // the reason after trying for a while, the call stays listed and the fields are cleared;
