@@ -2,6 +2,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
@@ -365,6 +366,35 @@ private slots:
         QCOMPARE(logged.size(), 1);
         QVERIFY2(logged[0].startsWith(QStringLiteral("Erro (aviso anterior ainda aberto): ")),
                  qPrintable(logged[0]));
+    }
+
+    // An alert box waits for the clerk without blocking the program's other windows (the tray
+    // menu, an editor): a click on another window goes through while it is open.
+    void anOpenAlertBoxBlocksNoOtherWindow() {
+        TempFolder folder;
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        MockClock clock(kAgora);
+        StoreCalls(fake, {{kAgora, "14:30", "305", "", ""}});
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        w.CriarCDSDespertador();
+        QPushButton other(QStringLiteral("Outra janela"));
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+        bool clickedUnderTheBox = false;
+        connect(&other, &QPushButton::clicked, [&] { clickedUnderTheBox = true; });
+        ModalAnswers answers;
+        answers.then([&](QWidget* box) {
+            QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+            // The box is closed whether the click went through or not; checked below.
+            const bool through = QTest::qWaitFor([&] { return clickedUnderTheBox; }, 2000);
+            Q_UNUSED(through)
+            ModalAnswers::click(QMessageBox::Ok)(box);
+        });
+        Tick(tmDespertador(w));
+        QTRY_COMPARE(answers.pending(), 0);
+        QCOMPARE(answers.titles, QStringList{"Despertar Apto 305"});
+        QVERIFY(clickedUnderTheBox);
     }
 
     void withoutANotificationAreaTheWindowStaysUsable() {
