@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -28,11 +29,15 @@ private:
     int fd_;
 };
 
-// The session's display as the environment names it: Wayland's, else X's.
-std::string SessionDisplay() {
-    if (const char* d = std::getenv("WAYLAND_DISPLAY"); d && *d) return d;
-    if (const char* x = std::getenv("DISPLAY"); x && *x) return x;
-    return {};
+// The home folder the system's user list gives `uid`; empty when it gives none.
+std::string HomeOf(uid_t uid) {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return {};
+    return found->pw_dir;
 }
 
 // A folder only this user can have made and only this user can write to.
@@ -54,14 +59,29 @@ std::string PosixPlatform::executablePath() const {
     }
 }
 
+PosixPlatform::PosixPlatform(std::string runtimeRoot, std::string home,
+                             std::optional<unsigned> user)
+    : runtimeRoot_(std::move(runtimeRoot)),
+      home_(std::move(home)),
+      user_(user ? *user : ::getuid()) {}
+
+std::string SessionDisplay(const char* x, const char* wayland) {
+    if (x && *x) return x;
+    if (wayland && *wayland) return wayland;
+    return {};
+}
+
 std::string DisplayKey(const std::string& display) {
     std::string key = display;
-    // X: [host]:number[.screen]; no host and "unix" are this machine, a screen is no session.
+    // X: [host]:number[.screen]; no host, "unix" and "localhost" are this machine, leading
+    // zeros change no number, and a screen is no session.
     if (const std::size_t colon = display.rfind(':'); colon != std::string::npos) {
         std::string host = display.substr(0, colon);
         std::string number = display.substr(colon + 1);
-        if (host == "unix") host.clear();
+        if (host == "unix" || host == "localhost" || host == "127.0.0.1") host.clear();
         if (const std::size_t dot = number.find('.'); dot != std::string::npos) number.resize(dot);
+        const std::size_t digits = number.find_first_not_of('0');
+        number = digits == std::string::npos ? (number.empty() ? "" : "0") : number.substr(digits);
         key = host + ":" + number;
     }
     for (char& c : key)
@@ -70,10 +90,15 @@ std::string DisplayKey(const std::string& display) {
 }
 
 std::string PosixPlatform::LockFolder() const {
-    const uid_t uid = ::getuid();
+    const uid_t uid = user_;
     const std::string runtime = runtimeRoot_ + "/" + std::to_string(uid);
     if (OwnPrivateFolder(runtime, uid)) return runtime;
-    const std::string own = temporaryRoot_ + "/tresmon-" + std::to_string(uid);
+    // Never a shared folder such as /tmp, where another user could make it first.
+    const std::string home = home_.empty() ? HomeOf(uid) : home_;
+    if (home.empty())
+        throw std::runtime_error("Não foi possível achar a pasta pessoal do usuário " +
+                                 std::to_string(uid));
+    const std::string own = home + "/.tresmon";
     if (::mkdir(own.c_str(), 0700) != 0 && errno != EEXIST)
         throw std::runtime_error("Não foi possível criar a pasta de instância " + own);
     if (!OwnPrivateFolder(own, uid))
@@ -83,9 +108,11 @@ std::string PosixPlatform::LockFolder() const {
 }
 
 std::unique_ptr<InstanceLock> PosixPlatform::acquireInstanceLock(const std::string& name) {
-    const uid_t uid = ::getuid();
-    const std::string path = LockFolder() + "/" + name + "-" + std::to_string(uid) + "-" +
-                             DisplayKey(SessionDisplay()) + ".lock";
+    const uid_t uid = user_;
+    const std::string path =
+        LockFolder() + "/" + name + "-" + std::to_string(uid) + "-" +
+        DisplayKey(SessionDisplay(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"))) +
+        ".lock";
     // CLOEXEC: programs the watchdog starts must never inherit (and so keep) the lock; NOFOLLOW:
     // a link put in its place is never followed.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/Platform.h"
@@ -9,10 +10,11 @@ namespace platform {
 class PosixPlatform : public Platform {
 public:
     // The instance lock lives in `runtimeRoot`/<uid> when the system keeps that folder for the
-    // user, otherwise in `temporaryRoot`/tresmon-<uid>; tests name other roots.
-    explicit PosixPlatform(std::string runtimeRoot = "/run/user",
-                           std::string temporaryRoot = "/tmp")
-        : runtimeRoot_(std::move(runtimeRoot)), temporaryRoot_(std::move(temporaryRoot)) {}
+    // user, otherwise in `home`/.tresmon (by default the user's home folder, as the system's
+    // user list has it), where no other user can make it first. Tests name other folders, and
+    // may name the user the lock is for.
+    explicit PosixPlatform(std::string runtimeRoot = "/run/user", std::string home = {},
+                           std::optional<unsigned> user = std::nullopt);
 
     std::string executablePath() const override;
     std::unique_ptr<InstanceLock> acquireInstanceLock(const std::string& name) override;
@@ -32,11 +34,17 @@ public:
 
 private:
     std::string runtimeRoot_;
-    std::string temporaryRoot_;
+    std::string home_;
+    unsigned user_;
 };
 
-// One name per display, however it is written: ":0", ":0.0" and "unix:0" are one.
+// One name per display, however it is written: ":0", ":0.0", ":00", "unix:0" and
+// "localhost:0" are one.
 std::string DisplayKey(const std::string& display);
+
+// The display this session's windows go to: X's when it is set (an X program under Wayland
+// still draws there), else Wayland's.
+std::string SessionDisplay(const char* x, const char* wayland);
 
 // Turns a strftime pattern (as the C library gives for the locale) into the program's syntax.
 std::string PatternFromStrftime(const std::string& strftimePattern);

@@ -149,6 +149,10 @@ int SpawnDetached(const std::vector<std::string>& args, const std::string& folde
             ::dup2(null, 2);
             if (null > 2) ::close(null);
         }
+        // Only the standard streams go to the started program: whatever else this process
+        // holds, or inherited from what started it, closes at the exec.
+        if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
+            for (int fd = 3; fd < 65536; ++fd) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
         int error = 0;
         if (!folder.empty() && ::chdir(folder.c_str()) != 0) error = errno;
         if (error == 0) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 
 #include "base/uFuncao.h"
 #include "platform/posix/PosixPlatform.h"
@@ -209,10 +210,17 @@ TEST(PosixPlatform, OneKeyPerDisplayHoweverItIsWritten) {
     const std::pair<const char*, const char*> cases[] = {
         {":0", ":0"},
         {":0.0", ":0"},
+        {":00", ":0"},
         {"unix:0", ":0"},
         {"unix:0.1", ":0"},
         {":1", ":1"},
-        {"localhost:10.0", "localhost:10"},
+        {":451", ":451"},
+        {":0451", ":451"},
+        {":451.0", ":451"},
+        {"unix:451", ":451"},
+        {"localhost:451", ":451"},
+        {"127.0.0.1:451.0", ":451"},
+        {"outra:451", "outra:451"},
         {"wayland-0", "wayland-0"},
         {"", ""},
     };
@@ -220,58 +228,75 @@ TEST(PosixPlatform, OneKeyPerDisplayHoweverItIsWritten) {
         EXPECT_EQ(platform::DisplayKey(display), key) << display;
 }
 
-// The lock's folder is this user's alone, or the start stops with the reason.
+// An X program under Wayland still draws on X's display: the environment's Wayland name plays
+// no part when X's is set, so a copy started with it and one without share one lock.
+TEST(PosixPlatform, TheSessionsDisplayIsXsWhenThereIsOne) {
+    const struct {
+        const char* x;
+        const char* wayland;
+        const char* display;
+    } cases[] = {
+        {":0", "wayland-0", ":0"},      {":0", nullptr, ":0"},  {nullptr, "wayland-1", "wayland-1"},
+        {"", "wayland-1", "wayland-1"}, {nullptr, nullptr, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::SessionDisplay(c.x, c.wayland), c.display)
+            << (c.x ? c.x : "-") << " " << (c.wayland ? c.wayland : "-");
+}
+
+// The lock's folder is this user's alone, or the start stops with the reason. Without a
+// runtime folder of the user's own, it is one in the user's home, never in a shared folder
+// where another user could make it first. Another user is stood for by naming a user id that
+// is not the one the test's folders belong to, so no row needs root.
 TEST(PosixPlatform, TheLockFolderIsNeverAnotherUsers) {
-    const uid_t uid = ::getuid();
-    const bool root = ::geteuid() == 0;
+    const unsigned uid = ::getuid();
+    const unsigned other = uid + 1;
     const std::string user = std::to_string(uid);
     struct Case {
         const char* name;
-        std::function<void(TempFolder&)> prepare;  // in a folder with "run/" and "tmp/"
-        const char* expected;                      // the folder used, or "" for an error
-        bool needsRoot;
+        std::function<void(TempFolder&)> prepare;  // in a folder with "run/" and "home/"
+        unsigned lockUser;
+        const char* expected;  // the folder used, or "" for an error
     };
     const Case cases[] = {
         {"the user's runtime folder",
-         [&](TempFolder& f) { std::filesystem::create_directories(f.file("run/" + user)); }, "run/",
-         false},
-        {"no runtime folder: our own in tmp", [](TempFolder&) {}, "tmp/tresmon-", false},
+         [&](TempFolder& f) { std::filesystem::create_directories(f.file("run/" + user)); }, uid,
+         "run/"},
+        {"no runtime folder: our own in the home", [](TempFolder&) {}, uid, "home/.tresmon"},
         {"a runtime folder others can write to",
          [&](TempFolder& f) {
              std::filesystem::create_directories(f.file("run/" + user));
              std::filesystem::permissions(f.file("run/" + user), std::filesystem::perms::all);
          },
-         "tmp/tresmon-", false},
-        {"our folder in tmp made by another user",
+         uid, "home/.tresmon"},
+        {"a runtime folder of another user's",
          [&](TempFolder& f) {
-             std::filesystem::create_directories(f.file("tmp/tresmon-" + user));
-             [[maybe_unused]] const int r =
-                 ::chown(f.file("tmp/tresmon-" + user).c_str(), 65534, 65534);
+             std::filesystem::create_directories(f.file("run/" + std::to_string(other)));
          },
-         "", true},
-        {"our folder in tmp is a link",
+         other, ""},
+        {"our folder in the home made by another user",
+         [&](TempFolder& f) { std::filesystem::create_directories(f.file("home/.tresmon")); },
+         other, ""},
+        {"our folder in the home is a link",
          [&](TempFolder& f) {
              std::filesystem::create_directories(f.file("elsewhere"));
-             std::filesystem::create_symlink(f.file("elsewhere"), f.file("tmp/tresmon-" + user));
+             std::filesystem::create_symlink(f.file("elsewhere"), f.file("home/.tresmon"));
          },
-         "", false},
-        {"our folder in tmp open to others",
+         uid, ""},
+        {"our folder in the home open to others",
          [&](TempFolder& f) {
-             std::filesystem::create_directories(f.file("tmp/tresmon-" + user));
-             std::filesystem::permissions(f.file("tmp/tresmon-" + user),
-                                          std::filesystem::perms::all);
+             std::filesystem::create_directories(f.file("home/.tresmon"));
+             std::filesystem::permissions(f.file("home/.tresmon"), std::filesystem::perms::all);
          },
-         "", false},
+         uid, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.needsRoot && !root) continue;  // only root can make a folder another's
         TempFolder folder;
         std::filesystem::create_directories(folder.file("run"));
-        std::filesystem::create_directories(folder.file("tmp"));
-        std::filesystem::permissions(folder.file("tmp"), std::filesystem::perms::all);
+        std::filesystem::create_directories(folder.file("home"));
         c.prepare(folder);
-        platform::PosixPlatform posix(folder.file("run"), folder.file("tmp"));
+        platform::PosixPlatform posix(folder.file("run"), folder.file("home"), c.lockUser);
         if (*c.expected == '\0') {
             try {
                 posix.acquireInstanceLock("TFrmGerenciadorExecutaveis");
@@ -286,11 +311,33 @@ TEST(PosixPlatform, TheLockFolderIsNeverAnotherUsers) {
         EXPECT_EQ(posix.LockFolder().rfind(folder.file(c.expected), 0), 0u) << posix.LockFolder();
         auto lock = posix.acquireInstanceLock("TFrmGerenciadorExecutaveis");
         EXPECT_NE(lock, nullptr);
-        EXPECT_EQ(platform::PosixPlatform(folder.file("run"), folder.file("tmp"))
+        EXPECT_EQ(platform::PosixPlatform(folder.file("run"), folder.file("home"))
                       .acquireInstanceLock("TFrmGerenciadorExecutaveis"),
                   nullptr)
             << "a second lock was taken";
     }
+}
+
+// A started program gets the standard streams and nothing else this process holds, even a
+// descriptor it inherited from what started it.
+TEST(PosixPlatform, StartedProgramsInheritOnlyTheStandardStreams) {
+    TempFolder folder;
+    int leaked[2];
+    ASSERT_EQ(::pipe(leaked), 0);  // no close-on-exec, as a careless parent leaves them
+    ASSERT_EQ(::dup2(leaked[0], 77), 77);
+    folder.write("lista.sh", "#!/bin/sh\nls /proc/self/fd > fds.tmp && mv fds.tmp fds.txt\n");
+    std::filesystem::permissions(folder.file("lista.sh"), std::filesystem::perms::owner_all);
+    platform::PosixPlatform posix;
+    ASSERT_TRUE(posix.open(folder.file("lista.sh"), folder.path()).ok);
+    ASSERT_TRUE(WaitFor([&] { return folder.exists("fds.txt"); }));
+    std::istringstream fds(folder.read("fds.txt"));
+    std::vector<int> open;
+    for (int fd; fds >> fd;) open.push_back(fd);
+    EXPECT_EQ(std::count(open.begin(), open.end(), 77), 0) << folder.read("fds.txt");
+    EXPECT_EQ(std::count(open.begin(), open.end(), leaked[1]), 0) << folder.read("fds.txt");
+    ::close(77);
+    ::close(leaked[0]);
+    ::close(leaked[1]);
 }
 
 // A program the watchdog started never keeps the lock: once this instance lets it go, the next
@@ -298,8 +345,8 @@ TEST(PosixPlatform, TheLockFolderIsNeverAnotherUsers) {
 TEST(PosixPlatform, StartedProgramsDoNotInheritTheLock) {
     TempFolder folder;
     std::filesystem::create_directories(folder.file("run"));
-    std::filesystem::create_directories(folder.file("tmp"));
-    platform::PosixPlatform posix(folder.file("run"), folder.file("tmp"));
+    std::filesystem::create_directories(folder.file("home"));
+    platform::PosixPlatform posix(folder.file("run"), folder.file("home"));
     auto lock = posix.acquireInstanceLock("TFrmGerenciadorExecutaveis");
     ASSERT_NE(lock, nullptr);
     const std::string name = "herdeiro" + std::to_string(std::random_device()() % 1000000);
@@ -309,7 +356,7 @@ TEST(PosixPlatform, StartedProgramsDoNotInheritTheLock) {
     ASSERT_TRUE(WaitFor([&] { return Running(posix, name); }));
 
     lock.reset();
-    EXPECT_NE(platform::PosixPlatform(folder.file("run"), folder.file("tmp"))
+    EXPECT_NE(platform::PosixPlatform(folder.file("run"), folder.file("home"))
                   .acquireInstanceLock("TFrmGerenciadorExecutaveis"),
               nullptr)
         << "the started program holds the lock";
@@ -408,8 +455,8 @@ TEST(PosixPlatform, ReplaceFollowsLinksAndRefusesReadOnlyFiles) {
 TEST(PosixPlatform, ALockFileOfAnotherUserStopsTheStart) {
     TempFolder folder;
     std::filesystem::create_directories(folder.file("run"));
-    platform::PosixPlatform posix(folder.file("run"), folder.file("tmp"));
-    std::filesystem::create_directories(folder.file("tmp"));
+    std::filesystem::create_directories(folder.file("home"));
+    platform::PosixPlatform posix(folder.file("run"), folder.file("home"));
     const std::string lockFolder = posix.LockFolder();
     const std::string display =
         platform::DisplayKey(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
