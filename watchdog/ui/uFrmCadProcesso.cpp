@@ -24,6 +24,12 @@
 
 TFrmCadProcesso* FrmCadProcesso = nullptr;
 
+namespace {
+
+constexpr int kBytesRole = Qt::UserRole;  // a row's path as stored
+
+}  // namespace
+
 TFrmCadProcesso::TFrmCadProcesso(platform::Platform& platform, QWidget* parent)
     : QDialog(parent, FixedWindowFlags(Qt::Dialog)), platform_(platform) {
     setWindowTitle(QStringLiteral("Executáveis a serem monitorados"));
@@ -92,10 +98,14 @@ void TFrmCadProcesso::CarregarGrid() {
 void TFrmCadProcesso::Mostrar(const std::vector<std::string>& linhas) {
     const int atual = ui.Grid->currentRow();
     ui.Grid->setRowCount(static_cast<int>(linhas.size()));
-    for (int r = 0; r < static_cast<int>(linhas.size()); ++r)
-        ui.Grid->setItem(
-            r, 0,
-            new QTableWidgetItem(QString::fromStdString(linhas[static_cast<std::size_t>(r)])));
+    for (int r = 0; r < static_cast<int>(linhas.size()); ++r) {
+        const std::string& linha = linhas[static_cast<std::size_t>(r)];
+        auto* item = new QTableWidgetItem(QString::fromStdString(linha));
+        // The row keeps the stored bytes: a path is bytes, and not every one of them is text
+        // (a Latin-1 name on Linux) that the shown text could give back.
+        item->setData(kBytesRole, QByteArray::fromStdString(linha));
+        ui.Grid->setItem(r, 0, item);
+    }
     if (atual >= 0) ui.Grid->setCurrentCell(std::min(atual, ui.Grid->rowCount() - 1), 0);
 }
 
@@ -103,7 +113,7 @@ std::vector<std::string> TFrmCadProcesso::Linhas() const {
     std::vector<std::string> linhas;
     for (int r = 0; r < ui.Grid->rowCount(); ++r) {
         const QTableWidgetItem* item = ui.Grid->item(r, 0);
-        linhas.push_back(item ? item->text().toStdString() : std::string());
+        linhas.push_back(item ? item->data(kBytesRole).toByteArray().toStdString() : std::string());
     }
     return linhas;
 }
@@ -112,10 +122,12 @@ void TFrmCadProcesso::btnIncluirClick() {
     RunGuarded([this] {
         const auto texto =
             watchdog::TextoParaIncluir(ui.edtCaminhoExecutavel->text().toStdString());
-        if (!texto) {
+        if (!texto || texto->find('|') != std::string::npos) {
+            // "|" joins the stored paths: one holding it would come back as two.
             QMessageBox box(QMessageBox::Warning, QStringLiteral("Inclusão de executável"),
-                            QStringLiteral("Preencha o campo para incluir!"), QMessageBox::Ok,
-                            this);
+                            texto ? QStringLiteral("O caminho não pode conter |")
+                                  : QStringLiteral("Preencha o campo para incluir!"),
+                            QMessageBox::Ok, this);
             ExecModal(box);
             return;
         }

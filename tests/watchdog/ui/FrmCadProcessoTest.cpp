@@ -253,6 +253,38 @@ private slots:
         QCOMPARE(FrmCadProcesso, nullptr);
     }
 
+    // "|" joins the stored paths: a path holding it is refused, and the edit keeps it for the
+    // clerk to correct.
+    void aPathWithTheSeparatorIsRefused() {
+        Store("/opt/a");
+        Open();
+        edtCaminhoExecutavel()->setText("/opt/b|c");
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Ok));
+        btnIncluir()->click();
+        QCOMPARE(answers.texts, QStringList{"O caminho não pode conter |"});
+        QCOMPARE(GridRows(), Rows{"/opt/a"});
+        QCOMPARE(edtCaminhoExecutavel()->text(), QStringLiteral("/opt/b|c"));
+        Close();
+        QCOMPARE(Stored(), QStringLiteral("/opt/a"));
+    }
+
+    // A stored path that is no valid text (a Latin-1 name, on Linux where a path is bytes)
+    // comes back byte for byte, whatever the editor did around it.
+    void storedBytesSurviveTheEditor() {
+        const std::string latin1 = "/opt/Recep\xE7\xE3o/leitor";
+        folder_->write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + latin1 + "|/opt/x|/opt/y\r\n");
+        Open();
+        Grid()->setCurrentCell(1, 0);
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Yes));
+        popExcluir()->trigger();
+        edtCaminhoExecutavel()->setText("/opt/z");
+        btnIncluir()->click();
+        Close();
+        QCOMPARE(Ini(), "[EXECUTAVEL]\r\nCAMINHOS=" + latin1 + "|/opt/y|/opt/z\r\n");
+    }
+
 private:
     void Store(const QString& value) {
         folder_->write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + value.toStdString() + "\r\n");
