@@ -35,6 +35,7 @@ namespace {
 constexpr int cIntervaloAbrirExecutavel = 30000;
 constexpr int cIntervaloDespertador = 12000;
 constexpr int cLinhasDoLog = 5000;
+constexpr qsizetype cCaracteresPorLinha = 400;
 const char* const cMarcaInstancia = "TFrmGerenciadorExecutaveis";
 
 }  // namespace
@@ -333,6 +334,16 @@ void TFrmGerenciadorExecutaveis::AvisarDespertadoresNaoDados() {
     TFuncao::MsgAtencao(wakeup::TextoDespertadoresNaoDados(perdidas), "Despertadores não dados");
 }
 
+// A line is cut to a length the pane shows at a glance: a listed path of a megabyte would
+// otherwise be laid out again at every pass, and the pane's line cap alone would hold
+// gigabytes.
 void TFrmGerenciadorExecutaveis::AppendLog(const std::string& linha) {
-    ui.memLog->appendPlainText(QString::fromStdString(linha));
+    QString texto = QString::fromStdString(linha);
+    if (texto.size() > cCaracteresPorLinha) {
+        qsizetype corte = cCaracteresPorLinha - 1;
+        if (texto.at(corte - 1).isHighSurrogate()) --corte;  // never half a character
+        texto.truncate(corte);
+        texto += QChar(0x2026);
+    }
+    ui.memLog->appendPlainText(texto);
 }

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "base/Formats.h"
@@ -242,6 +244,38 @@ private slots:
         QCOMPARE(memLog(w)->blockCount(), lines);
         QCOMPARE(memLog(w)->toPlainText().startsWith(QStringLiteral("Gerenciador iniciado")),
                  startLineKept);
+    }
+
+    // A line is cut short with "…": a listed path of a megabyte costs the pane no more than a
+    // short one, and a character is never cut in half.
+    void aLongLineIsCutShortInTheLogPane_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kept");  // how the pane's line starts
+        QTest::newRow("a megabyte") << QString(1'000'000, 'a') << QString(399, 'a');
+        QTest::newRow("a character of two halves at the cut")
+            << QString(398, 'a') + QString::fromUtf8("\xF0\x9F\x98\x80") + QString(10, 'b')
+            << QString(398, 'a');
+        QTest::newRow("short") << QStringLiteral("leitor") << QStringLiteral("leitor foi aberto ");
+    }
+    void aLongLineIsCutShortInTheLogPane() {
+        QFETCH(QString, name);
+        QFETCH(QString, kept);
+        TempFolder folder;
+        folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=/opt/" + name.toStdString() + "\r\n");
+        folder.write("despertar.wav", WaveBytes());
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        MockClock clock(kAgora);
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        Tick(tmAbrirExecutavel(w));
+        QTRY_COMPARE(memLog(w)->blockCount(), 2);
+        const QString line = memLog(w)->document()->lastBlock().text();
+        QVERIFY2(line.startsWith(kept), qPrintable(line.left(40)));
+        if (name.size() > 300) {
+            QVERIFY(line.size() <= 400);
+            QVERIFY(line.endsWith(QChar(0x2026)));
+            QVERIFY(!line.at(line.size() - 2).isHighSurrogate());
+        }
     }
 
     // At start the desk hears of calls that fell due while the program was closed (they stay
