@@ -1,14 +1,17 @@
 // The watchdog's pass with one listed entry of a megabyte (a program that is never found, so
 // every pass starts it and logs the start), through the real tray window on the offscreen
 // platform with its log pane on screen: the time of one pass from its tick until its line is
-// in the pane, wall and processor, and the pane's size after 50 passes.
+// in the pane, wall and processor, and the pane's size after the passes (50, or as many as the
+// first argument says).
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -40,7 +43,7 @@ int main(int argc, char* argv[]) {
         QApplication::processEvents();  // the pane laid out and painted
     };
     const std::clock_t cpuStart = std::clock();
-    const int runs = 50;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const double wall = MedianMilliseconds(runs, pass);
     const double cpu = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC / runs;
     qsizetype characters = 0;
