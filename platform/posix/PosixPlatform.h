@@ -7,6 +7,9 @@
 
 namespace platform {
 
+// Below this user id are the system's accounts (Debian's first ordinary user is 1000).
+constexpr unsigned kFirstUserId = 1000;
+
 class PosixPlatform : public Platform {
 public:
     // The instance lock lives in `runtimeRoot`/<uid> when the system keeps that folder for the
@@ -22,6 +25,7 @@ public:
     LocalTime localNow() const override;
     std::string pathSeparators() const override { return "/"; }
     std::string executableFilter() const override { return "Executáveis (*)"; }
+    // This user's processes and those of the system's accounts.
     std::optional<std::vector<std::string>> processNames() override;
     std::string runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;

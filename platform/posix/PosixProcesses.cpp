@@ -188,6 +188,11 @@ std::optional<std::vector<std::string>> PosixPlatform::processNames() {
     while (const dirent* entry = ::readdir(proc)) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
         const std::string procDir = std::string("/proc/") + entry->d_name;
+        // Only this desk's: this user's processes and the system's services. A program another
+        // user runs under the same name does not stand in for ours.
+        struct stat owner {};
+        if (::stat(procDir.c_str(), &owner) != 0) continue;
+        if (owner.st_uid != user_ && owner.st_uid >= kFirstUserId) continue;
         const std::string cmdline = ReadSmallFile(procDir + "/cmdline");
         std::string name = ProcessName(procDir, cmdline);
         if (name.empty()) continue;

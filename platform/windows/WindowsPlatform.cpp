@@ -333,9 +333,19 @@ std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
     std::vector<std::string> names;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
+    DWORD ownSession = 0;
+    ProcessIdToSessionId(GetCurrentProcessId(), &ownSession);
     for (BOOL more = Process32FirstW(snapshot, &entry); more;
-         more = Process32NextW(snapshot, &entry))
+         more = Process32NextW(snapshot, &entry)) {
+        // Only this desk's: this session's processes and the services' (session 0). A program
+        // another clerk runs in their own session does not stand in for ours; a process whose
+        // session cannot be read is a protected system one and counts.
+        DWORD session = 0;
+        if (ProcessIdToSessionId(entry.th32ProcessID, &session) && session != ownSession &&
+            session != 0)
+            continue;
         names.push_back(Utf8(entry.szExeFile));
+    }
     CloseHandle(snapshot);
     for (auto it = batchProcesses_.begin(); it != batchProcesses_.end();) {
         if (WaitForSingleObject(it->second, 0) == WAIT_TIMEOUT) {

@@ -206,6 +206,47 @@ TEST(PosixPlatform, AZombieDoesNotCount) {
     ::waitpid(child, nullptr, 0);
 }
 
+// Only this desk's processes count: another clerk's program of the same name does not stand in
+// for ours, while this user's and a system account's (a service's) do.
+TEST(PosixPlatform, OnlyThisDesksProcessesCount) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running a program as other users needs root";
+    TempFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const struct {
+        const char* who;
+        uid_t uid;
+        bool counts;
+    } cases[] = {
+        {"this user", ::getuid(), true},
+        {"a system account", 1, true},
+        {"another clerk", 65534, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        const std::string name = "alheio" + std::to_string(std::random_device()() % 1000000);
+        std::filesystem::copy_file("/bin/sleep", folder.file(name));
+        std::filesystem::permissions(folder.file(name), std::filesystem::perms::all);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::setgid(c.uid) != 0 || ::setuid(c.uid) != 0) ::_exit(126);
+            ::execl(folder.file(name).c_str(), name.c_str(), "30", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        const std::string comm = "/proc/" + std::to_string(child) + "/comm";
+        ASSERT_TRUE(WaitFor([&] {
+            std::ifstream in(comm);
+            std::string line;
+            std::getline(in, line);
+            return line == name.substr(0, 15);
+        }));
+        platform::PosixPlatform posix;
+        EXPECT_EQ(Running(posix, name), c.counts);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+}
+
 TEST(PosixPlatform, OneKeyPerDisplayHoweverItIsWritten) {
     const std::pair<const char*, const char*> cases[] = {
         {":0", ":0"},
