@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -40,6 +42,13 @@ private:
     std::string runtimeRoot_;
     std::string home_;
     unsigned user_;
+    // The session each listed path was started in, by the path as listed. They outlive nothing:
+    // when this program ends its started programs run on, in their own sessions.
+    struct StartedSession {
+        int id = 0;
+        std::chrono::steady_clock::time_point started;
+    };
+    std::map<std::string, StartedSession> sessions_;
 };
 
 // One name per display, however it is written: ":0", ":0.0", ":00", "unix:0" and

@@ -7,8 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
+#include <set>
 
 #include "platform/posix/PosixPlatform.h"
 
@@ -76,18 +80,45 @@ std::string ProcessName(const std::string& procDir, const std::string& cmdline) 
 }
 
 // The script a process runs, by the name runningName() gives it: its command line's first
-// argument that is no option, when that is a whole path. An interpreter gets the script that
+// argument that is no option, made whole against the process's working folder when it is
+// relative (a script started by hand as "./leitor.sh"). An interpreter gets the script that
 // way, through env too.
-std::string ScriptName(const std::string& cmdline) {
+std::string ScriptName(const std::string& procDir, const std::string& cmdline) {
     std::size_t start = cmdline.find('\0');
     while (start != std::string::npos && start + 1 < cmdline.size()) {
         const std::size_t end = cmdline.find('\0', start + 1);
         const std::string arg = cmdline.substr(start + 1, end - start - 1);
         if (arg.empty()) return {};
-        if (arg[0] != '-') return arg[0] == '/' ? "#!" + arg : std::string();
-        start = end;
+        if (arg[0] == '-') {
+            start = end;
+            continue;
+        }
+        if (arg[0] == '/') return "#!" + arg;
+        char cwd[4096];
+        const ssize_t n = ::readlink((procDir + "/cwd").c_str(), cwd, sizeof cwd - 1);
+        if (n <= 0) return {};
+        return "#!" + (std::filesystem::path(std::string(cwd, static_cast<std::size_t>(n))) / arg)
+                          .lexically_normal()
+                          .string();
     }
     return {};
+}
+
+// The session of a process that runs: field 6 of its stat line; nothing for a zombie.
+std::optional<int> LiveSession(const std::string& procDir) {
+    const std::string stat = ReadSmallFile(procDir + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z')
+        return std::nullopt;
+    int field = 3;  // the state
+    std::size_t at = close + 2;
+    while (field < 6 && at != std::string::npos) {
+        at = stat.find(' ', at);
+        if (at != std::string::npos) ++at;
+        ++field;
+    }
+    if (at == std::string::npos) return std::nullopt;
+    return std::atoi(stat.c_str() + at);
 }
 
 std::string WholePath(const std::string& path) {
@@ -120,8 +151,8 @@ std::string Reason(int error) {
 
 // Starts argv[0] with `folder` as working directory, in a new session, reparented to init so
 // that nothing of ours waits for it. Returns 0 or the errno of what failed.
-int SpawnDetached(const std::vector<std::string>& args, const std::string& folder,
-                  bool searchPath) {
+int SpawnDetached(const std::vector<std::string>& args, const std::string& folder, bool searchPath,
+                  int& session) {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return errno;
     std::vector<char*> argv;
@@ -166,6 +197,7 @@ int SpawnDetached(const std::vector<std::string>& args, const std::string& folde
         ::_exit(127);
     }
     ::close(report[1]);
+    session = child;  // the session the child made is named after it
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
@@ -185,9 +217,13 @@ std::optional<std::vector<std::string>> PosixPlatform::processNames() {
     DIR* proc = ::opendir("/proc");
     if (proc == nullptr) return std::nullopt;
     std::vector<std::string> names;
+    std::set<int> liveSessions;
     while (const dirent* entry = ::readdir(proc)) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
         const std::string procDir = std::string("/proc/") + entry->d_name;
+        if (!sessions_.empty())
+            if (const std::optional<int> session = LiveSession(procDir))
+                liveSessions.insert(*session);
         // Only this desk's: this user's processes and the system's services. A program another
         // user runs under the same name does not stand in for ours.
         struct stat owner {};
@@ -197,10 +233,25 @@ std::optional<std::vector<std::string>> PosixPlatform::processNames() {
         std::string name = ProcessName(procDir, cmdline);
         if (name.empty()) continue;
         names.push_back(std::move(name));
-        if (std::string script = ScriptName(cmdline); !script.empty())
+        if (std::string script = ScriptName(procDir, cmdline); !script.empty())
             names.push_back(std::move(script));
     }
     ::closedir(proc);
+    // What this program started counts as running while anything in its session runs: a
+    // launcher that execs its program, or starts it in the background and ends, is not started
+    // again. A session with nothing left in it is forgotten.
+    // Right after its start a session may look empty for a moment (a launcher that ended while
+    // the program it started was not yet listed): it is kept for a short while.
+    const auto now = std::chrono::steady_clock::now();
+    for (auto it = sessions_.begin(); it != sessions_.end();) {
+        if (liveSessions.count(it->second.id) != 0) {
+            names.push_back(runningName(it->first));
+        } else if (now - it->second.started > std::chrono::seconds(2)) {
+            it = sessions_.erase(it);
+            continue;
+        }
+        ++it;
+    }
     return names;
 }
 
@@ -230,14 +281,18 @@ OpenResult PosixPlatform::open(const std::string& path, const std::string& folde
     if (::stat(path.c_str(), &st) != 0) return {false, Reason(errno)};
     // The start changes directory first, so a relative path must be made whole here.
     const std::string whole = WholePath(path);
+    int session = 0;
     if (S_ISREG(st.st_mode) && ::access(whole.c_str(), X_OK) == 0) {
-        if (const int error = SpawnDetached({whole}, folder, false)) return {false, Reason(error)};
+        if (const int error = SpawnDetached({whole}, folder, false, session))
+            return {false, Reason(error)};
+        sessions_[path] = {session, std::chrono::steady_clock::now()};
         return {};
     }
-    if (const int error = SpawnDetached({"xdg-open", whole}, folder, true)) {
+    if (const int error = SpawnDetached({"xdg-open", whole}, folder, true, session)) {
         if (error == ENOENT) return {false, "nenhum programa para abrir o arquivo"};
         return {false, Reason(error)};
     }
+    sessions_[path] = {session, std::chrono::steady_clock::now()};
     return {};
 }
 

@@ -183,6 +183,89 @@ TEST(PosixPlatform, AListedProgramIsStartedOnceHoweverItRuns) {
     }
 }
 
+// A launcher is started once while what it started runs, however it hands over: by exec, or
+// by starting its program in the background and ending. Once the program is gone, the next
+// pass starts the launcher again.
+TEST(PosixPlatform, ALauncherIsStartedOnceWhileItsProgramRuns) {
+    const struct {
+        const char* name;
+        const char* body;  // after the #! line; PROGRAMA stands for the program's path
+    } cases[] = {
+        {"exec", "exec PROGRAMA\n"},
+        {"in the background", "PROGRAMA &\nexit 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string id = std::to_string(std::random_device()() % 1000000);
+        const std::string program = Sleeper(folder, "programa" + id);
+        std::string body = c.body;
+        body.replace(body.find("PROGRAMA"), 8, program);
+        folder.write("inicia.sh", "#!/bin/sh\n" + body);
+        std::filesystem::permissions(folder.file("inicia.sh"), std::filesystem::perms::owner_all);
+        folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + folder.file("inicia.sh") + "\r\n");
+        PlatformInFolder platform(folder.path());
+        MockClock clock(EncodeDate(2024, 12, 9));
+        watchdog::ProcessCheck check(platform, clock);
+        const auto starts = [&] {
+            const std::string text = folder.exists("starts.txt") ? folder.read("starts.txt") : "";
+            return std::count(text.begin(), text.end(), '\n');
+        };
+
+        EXPECT_EQ(check.ProgramaAberto().size(), 1u);
+        ASSERT_TRUE(WaitFor([&] { return Running(platform, "programa" + id); }));
+        // The background launcher has ended by now: only its program runs in its session.
+        const auto launcherRuns = [&] {
+            for (const auto& p : std::filesystem::directory_iterator("/proc")) {
+                std::ifstream in(p.path() / "cmdline");
+                const std::string cmdline((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+                if (cmdline.find(folder.file("inicia.sh")) != std::string::npos) return true;
+            }
+            return false;
+        };
+        if (std::string(c.name) != "exec") {
+            ASSERT_TRUE(WaitFor([&] { return !launcherRuns(); }));
+        }
+        for (int pass = 2; pass <= 4; ++pass)
+            EXPECT_TRUE(check.ProgramaAberto().empty()) << "started again at pass " << pass;
+        EXPECT_EQ(starts(), 1);
+
+        folder.write("stop", "");  // the program ends
+        ASSERT_TRUE(WaitFor([&] { return !Running(platform, "programa" + id); }));
+        std::filesystem::remove(folder.file("stop"));
+        EXPECT_EQ(check.ProgramaAberto().size(), 1u) << "not started again once it ended";
+        ASSERT_TRUE(WaitFor([&] { return starts() == 2; }));
+        StopAtEnd stop{folder, platform, "programa" + id};
+    }
+}
+
+// A listed script that the clerk started by hand, from its folder and with a relative path,
+// counts as running.
+TEST(PosixPlatform, AScriptStartedByHandWithARelativePathCounts) {
+    TempFolder folder;
+    const std::string script = Script(
+        folder, "leitor" + std::to_string(std::random_device()() % 1000000) + ".sh", "#!/bin/sh");
+    const std::string relative = "./" + std::filesystem::path(script).filename().string();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.path().c_str()) != 0) ::_exit(126);
+        ::execl(relative.c_str(), relative.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    ASSERT_TRUE(WaitFor([&] { return folder.exists("cwd.txt"); }));
+    folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + script + "\r\n");
+    PlatformInFolder platform(folder.path());
+    MockClock clock(EncodeDate(2024, 12, 9));
+    watchdog::ProcessCheck check(platform, clock);
+    EXPECT_TRUE(check.ProgramaAberto().empty()) << "started a second copy";
+    folder.write("stop", "");
+    ::waitpid(child, nullptr, 0);
+    const std::string starts = folder.read("starts.txt");
+    EXPECT_EQ(std::count(starts.begin(), starts.end(), '\n'), 1) << starts;
+}
+
 // A zombie runs nothing: an ended program its parent has not reaped is started again.
 TEST(PosixPlatform, AZombieDoesNotCount) {
     TempFolder folder;
