@@ -325,6 +325,8 @@ bool WindowsPlatform::replaceFile(const std::string& path, const std::string& by
 
 WindowsPlatform::~WindowsPlatform() {
     for (const auto& [path, process] : batchProcesses_) CloseHandle(process);
+    // Closing a job ends nothing in it (no kill-on-close): the started programs run on.
+    for (const auto& [path, job] : jobs_) CloseHandle(job);
 }
 
 std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
@@ -347,6 +349,20 @@ std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
         names.push_back(Utf8(entry.szExeFile));
     }
     CloseHandle(snapshot);
+    // What this program started counts as running while anything in its job runs: a batch
+    // file that starts the desk's program and ends, a launcher that hands over.
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+        if (QueryInformationJobObject(it->second, JobObjectBasicAccountingInformation, &accounting,
+                                      sizeof accounting, nullptr) &&
+            accounting.ActiveProcesses > 0) {
+            names.push_back(runningName(it->first));
+            ++it;
+        } else {
+            CloseHandle(it->second);
+            it = jobs_.erase(it);
+        }
+    }
     for (auto it = batchProcesses_.begin(); it != batchProcesses_.end();) {
         if (WaitForSingleObject(it->second, 0) == WAIT_TIMEOUT) {
             names.push_back("#!" + it->first);
@@ -373,8 +389,8 @@ OpenResult WindowsPlatform::open(const std::string& path, const std::string& fol
     const std::wstring directory = Wide(folder);
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof info;
-    // A batch file's command processor is kept, to tell whether it still runs.
-    info.fMask = SEE_MASK_FLAG_NO_UI | (IsBatchFile(path) ? SEE_MASK_NOCLOSEPROCESS : 0);
+    // The started process goes into a job of its own, which takes in whatever it starts.
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOCLOSEPROCESS;
     info.lpVerb = L"open";
     info.lpFile = file.c_str();
     info.lpParameters = L"";
@@ -385,11 +401,23 @@ OpenResult WindowsPlatform::open(const std::string& path, const std::string& fol
         const auto code = reinterpret_cast<INT_PTR>(info.hInstApp);
         return {false, Reason(code > 0 && code <= 32 ? code : static_cast<INT_PTR>(error))};
     }
-    if (info.hProcess != nullptr) {
-        if (const auto old = batchProcesses_.find(path); old != batchProcesses_.end())
-            CloseHandle(old->second);
-        batchProcesses_[path] = info.hProcess;
+    if (info.hProcess == nullptr) return {};
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job != nullptr && AssignProcessToJobObject(job, info.hProcess)) {
+        if (const auto old = jobs_.find(path); old != jobs_.end()) CloseHandle(old->second);
+        jobs_[path] = job;
+        CloseHandle(info.hProcess);
+        return {};
     }
+    if (job != nullptr) CloseHandle(job);
+    // No job to be had: a batch file's command processor is kept, to tell whether it runs.
+    if (!IsBatchFile(path)) {
+        CloseHandle(info.hProcess);
+        return {};
+    }
+    if (const auto old = batchProcesses_.find(path); old != batchProcesses_.end())
+        CloseHandle(old->second);
+    batchProcesses_[path] = info.hProcess;
     return {};
 }
 

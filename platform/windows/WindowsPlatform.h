@@ -36,6 +36,8 @@ private:
     // tells no other process's command line, so a batch file counts as running while its own
     // start runs.
     std::map<std::string, void*> batchProcesses_;
+    // The job each listed path was started in, by the path as listed.
+    std::map<std::string, void*> jobs_;
 };
 
 // A Windows date or time pattern ("dd/MM/yyyy", "HH:mm:ss", "h:mm:ss tt") in the program's

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -192,6 +193,51 @@ TEST(WindowsPlatform, BatchFileCountsWhileItsStartRuns) {
         if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_TRUE(ended) << "the batch file's start never ended";
+}
+
+// A batch file that starts the desk's program and ends is started once while that program
+// runs, and again once it has ended.
+TEST(WindowsPlatform, ABatchFileThatStartsAProgramAndEndsIsStartedOnce) {
+    TempFolder folder;
+    std::filesystem::copy_file(Folder() + "tresmon_sleeper.exe", folder.file("sistema.exe"));
+    folder.write("Inicia.bat", "@start \"\" \"" + folder.file("sistema.exe") + "\"\r\n");
+    const std::string batch = folder.file("Inicia.bat");
+    folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + batch + "\r\n");
+    PlatformInFolder platform(folder.path());
+    MockClock clock(EncodeDate(2024, 12, 9));
+    ProcessCheck check(platform, clock);
+    const auto starts = [&] {
+        const std::string text = folder.exists("starts.txt") ? folder.read("starts.txt") : "";
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    const auto cmdRuns = [&] {
+        const auto names = platform.processNames();
+        return names && std::find(names->begin(), names->end(), "cmd.exe") != names->end();
+    };
+
+    ASSERT_EQ(check.ProgramaAberto().size(), 1u);
+    for (int i = 0; i < 250 && starts() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(starts(), 1);
+    for (int i = 0; i < 250 && cmdRuns(); ++i)  // the batch file's own start ends
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int pass = 2; pass <= 3; ++pass)
+        EXPECT_TRUE(check.ProgramaAberto().empty()) << "started again at pass " << pass;
+    EXPECT_EQ(starts(), 1);
+
+    folder.write("stop", "");
+    bool again = false;
+    for (int i = 0; i < 250 && !again; ++i) {
+        again = !check.ProgramaAberto().empty();
+        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(again) << "not started again once its program ended";
+    std::filesystem::remove(folder.file("stop"));
+    for (int i = 0; i < 250 && starts() < 2; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(starts(), 2);
+    folder.write("stop", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
 TEST(WindowsPlatform, MissingPathFailsWithAReason) {
