@@ -239,9 +239,8 @@ std::optional<std::vector<std::string>> PosixPlatform::processNames() {
     ::closedir(proc);
     // What this program started counts as running while anything in its session runs: a
     // launcher that execs its program, or starts it in the background and ends, is not started
-    // again. A session with nothing left in it is forgotten.
-    // Right after its start a session may look empty for a moment (a launcher that ended while
-    // the program it started was not yet listed): it is kept for a short while.
+    // again. A session with nothing left in it is forgotten, but not in its first moments, when
+    // a launcher may have ended before the program it started is listed.
     const auto now = std::chrono::steady_clock::now();
     for (auto it = sessions_.begin(); it != sessions_.end();) {
         if (liveSessions.count(it->second.id) != 0) {
@@ -285,10 +284,7 @@ OpenResult PosixPlatform::open(const std::string& path, const std::string& folde
     if (S_ISREG(st.st_mode) && ::access(whole.c_str(), X_OK) == 0) {
         if (const int error = SpawnDetached({whole}, folder, false, session))
             return {false, Reason(error)};
-        sessions_[path] = {session, std::chrono::steady_clock::now()};
-        return {};
-    }
-    if (const int error = SpawnDetached({"xdg-open", whole}, folder, true, session)) {
+    } else if (const int error = SpawnDetached({"xdg-open", whole}, folder, true, session)) {
         if (error == ENOENT) return {false, "nenhum programa para abrir o arquivo"};
         return {false, Reason(error)};
     }
