@@ -60,6 +60,7 @@ private slots:
 
     void cleanup() {
         if (QTest::currentTestFailed()) shoot("failed");
+        folder_->write("lanca/stop", {});  // a started test program ends
         if (program_ && program_->state() != QProcess::NotRunning) {
             program_->kill();
             program_->waitForFinished(5000);
@@ -230,6 +231,42 @@ private slots:
         const QByteArray file = folder_->read("despertar.xml");
         QVERIFY2(file.count("DesApto=\"503\"") == 1 && file.count("<ROW ") == 3, file.constData());
         QVERIFY(!wine_->window("tresmon"));
+    }
+
+    // A batch file that starts the desk's program and ends, listed before one that counts the
+    // passes: one copy of the program over two passes, a new one after `taskkill /f`, and no
+    // more in the pass after that.
+    void aBatchLauncherStartsItsProgramOnce() {
+        QVERIFY(QDir(folder_->path()).mkpath("lanca"));
+        QVERIFY(QDir(folder_->path()).mkpath("passo"));
+        QVERIFY(QFile::copy(TRESMON_WINE_SLEEPER, folder_->path("lanca/prog_bat.exe")));
+        QVERIFY(
+            folder_->write("lanca/lanca.bat", "@echo off\r\nstart \"\" \"%~dp0prog_bat.exe\"\r\n"));
+        QVERIFY(folder_->write("passo/passo.bat", "@echo x>>passes.txt\r\n"));
+        QVERIFY(folder_->write(
+            "setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + WindowsPath("lanca/lanca.bat").toUtf8() +
+                             "|" + WindowsPath("passo/passo.bat").toUtf8() + "\r\n"));
+        start();
+        if (QTest::currentTestFailed()) return;
+        const auto starts = [&] { return int(folder_->read("lanca/starts.txt").count('\n')); };
+        const auto afterPass = [&](int pass) {
+            const auto passes = [&] { return int(folder_->read("passo/passes.txt").count('\n')); };
+            QTRY_VERIFY_WITH_TIMEOUT(passes() >= pass, 75000);
+            QTest::qWait(3000);  // the program comes a moment after its batch file
+            QCOMPARE(passes(), pass);
+        };
+        afterPass(2);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(starts(), 1);
+
+        QProcess taskkill;
+        taskkill.setProcessEnvironment(wine_->environment());
+        taskkill.start(WineDesk::wine(), {"taskkill", "/f", "/im", "prog_bat.exe"});
+        QVERIFY(taskkill.waitForFinished(30000));
+        afterPass(3);
+        afterPass(4);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(starts(), 2);
     }
 
 private:
