@@ -145,6 +145,33 @@ TEST(WindowsPlatform, StartedProgramShowsInTheNextSnapshot) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
+// A started program inherits none of this program's handles: an inheritable pipe end held here
+// is closed here once the program runs, and the pipe then reads as broken, as no one holds it.
+TEST(WindowsPlatform, StartedProgramInheritsNoHandle) {
+    TempFolder folder;
+    std::filesystem::copy_file(Folder() + "tresmon_sleeper.exe", folder.file("herda.exe"));
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    HANDLE read = nullptr;
+    HANDLE write = nullptr;
+    ASSERT_TRUE(CreatePipe(&read, &write, &inheritable, 0));
+    SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+    platform::WindowsPlatform windows;
+    const platform::OpenResult result =
+        windows.open(folder.file("herda.exe"), folder.path() + "\\");
+    ASSERT_TRUE(result.ok) << result.reason;
+    for (int i = 0; i < 250 && !folder.exists("starts.txt"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(folder.exists("starts.txt"));
+    CloseHandle(write);
+    DWORD available = 0;
+    const BOOL held = PeekNamedPipe(read, nullptr, 0, nullptr, &available, nullptr);
+    EXPECT_FALSE(held) << "the started program holds this program's pipe";
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
+    CloseHandle(read);
+    folder.write("stop", "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
 // A shortcut counts under the program it starts.
 TEST(WindowsPlatform, ShortcutCountsUnderItsTarget) {
     TempFolder folder;
