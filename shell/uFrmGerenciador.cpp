@@ -34,7 +34,7 @@ namespace {
 
 constexpr int cIntervaloAbrirExecutavel = 30000;
 constexpr int cIntervaloDespertador = 12000;
-constexpr int cLinhasDoLog = 5000;
+constexpr std::size_t cLinhasDoLog = 5000;
 constexpr qsizetype cCaracteresPorLinha = 400;
 const char* const cMarcaInstancia = "TFrmGerenciadorExecutaveis";
 
@@ -112,7 +112,7 @@ void TFrmGerenciadorExecutaveis::BuildLayout() {
     ui.memLog->setObjectName(QStringLiteral("memLog"));
     ui.memLog->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     // The program runs for weeks: the pane keeps the newest lines only.
-    ui.memLog->setMaximumBlockCount(cLinhasDoLog);
+    ui.memLog->setMaximumBlockCount(static_cast<int>(cLinhasDoLog));
     ui.memLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui.memLog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (!trayAvailable_) ui.memLog->setContextMenuPolicy(Qt::NoContextMenu);
@@ -311,7 +311,7 @@ void TFrmGerenciadorExecutaveis::tmDespertadorTimer() {
 }
 
 void TFrmGerenciadorExecutaveis::ProgramaAberto() {
-    for (const std::string& linha : processCheck_.ProgramaAberto()) AppendLog(linha);
+    AppendLog(processCheck_.ProgramaAberto());
 }
 
 void TFrmGerenciadorExecutaveis::VerificarDespertador() {
@@ -334,16 +334,29 @@ void TFrmGerenciadorExecutaveis::AvisarDespertadoresNaoDados() {
     TFuncao::MsgAtencao(wakeup::TextoDespertadoresNaoDados(perdidas), "Despertadores não dados");
 }
 
+void TFrmGerenciadorExecutaveis::AppendLog(const std::string& linha) {
+    AppendLog(std::vector<std::string>{linha});
+}
+
+// A pass's lines go in at once: the pane lays itself out once, not once per listed program.
 // A line is cut to a length the pane shows at a glance: a listed path of a megabyte would
 // otherwise be laid out again at every pass, and the pane's line cap alone would hold
 // gigabytes.
-void TFrmGerenciadorExecutaveis::AppendLog(const std::string& linha) {
-    QString texto = QString::fromStdString(linha);
-    if (texto.size() > cCaracteresPorLinha) {
-        qsizetype corte = cCaracteresPorLinha - 1;
-        if (texto.at(corte - 1).isHighSurrogate()) --corte;  // never half a character
-        texto.truncate(corte);
-        texto += QChar(0x2026);
+void TFrmGerenciadorExecutaveis::AppendLog(const std::vector<std::string>& linhas) {
+    if (linhas.empty()) return;
+    // Only the lines the pane keeps.
+    const std::size_t primeira = linhas.size() > cLinhasDoLog ? linhas.size() - cLinhasDoLog : 0;
+    QString texto;
+    for (std::size_t i = primeira; i < linhas.size(); ++i) {
+        QString linha = QString::fromStdString(linhas[i]);
+        if (linha.size() > cCaracteresPorLinha) {
+            qsizetype corte = cCaracteresPorLinha - 1;
+            if (linha.at(corte - 1).isHighSurrogate()) --corte;  // never half a character
+            linha.truncate(corte);
+            linha += QChar(0x2026);
+        }
+        if (i > primeira) texto += QLatin1Char('\n');
+        texto += linha;
     }
     ui.memLog->appendPlainText(texto);
 }

@@ -85,6 +85,7 @@ private:
     // Calls that fell due while the program was closed, told once the loop runs.
     void AvisarDespertadoresNaoDados();
     void AppendLog(const std::string& linha);
+    void AppendLog(const std::vector<std::string>& linhas);
     void FormCreate();
     void FormActivate();
     void appEventosMinimize();
