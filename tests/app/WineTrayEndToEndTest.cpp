@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +17,7 @@ namespace {
 
 const QString kEditorDespertador = QStringLiteral("Despertador");
 const QString kSenhaBox = QStringLiteral("Informe a senha de Supervisor");
+const QString kEditorProcessos = QStringLiteral("Executáveis a serem monitorados");
 using desk::CallsFile;
 using desk::kTick;
 using desk::MinuteWithRoom;
@@ -267,6 +269,31 @@ private slots:
         afterPass(4);
         if (QTest::currentTestFailed()) return;
         QCOMPARE(starts(), 2);
+    }
+
+    // setup.ini with a path in the system's code page and a byte that page leaves undefined:
+    // the list editor opened and closed (it stores the list on closing) gives every byte back.
+    void theListEditorKeepsStoredBytes() {
+        const QByteArray ini =
+            "[EXECUTAVEL]\r\nCAMINHOS=C:\\Recep\xE7\xE3o\\leitor.exe|"
+            "C:\\x\x81y\\z.exe\r\n";
+        QVERIFY(folder_->write("setup.ini", ini));
+        QFile stored(folder_->path("setup.ini"));
+        const QDateTime written = QDateTime::currentDateTime().addDays(-1);
+        QVERIFY(stored.open(QIODevice::ReadWrite) &&
+                stored.setFileTime(written, QFileDevice::FileModificationTime));
+        stored.close();
+        start();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(chooseFromTray("l"), "no menu on the tray icon");
+        QTRY_VERIFY(wine_->window(kEditorProcessos));
+        shoot("list-editor");
+        const auto editor = wine_->window(kEditorProcessos);
+        QVERIFY(editor && wine_->keyboardTo(*editor));
+        display_->key("alt+F4");
+        QTRY_VERIFY_WITH_TIMEOUT(!wine_->window(kEditorProcessos), 10000);
+        QVERIFY2(QFileInfo(stored).lastModified() > written.addSecs(60), "the list was not stored");
+        QCOMPARE(folder_->read("setup.ini"), ini);
     }
 
 private:
