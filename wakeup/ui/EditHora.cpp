@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -70,4 +71,19 @@ void TEditHora::focusOutEvent(QFocusEvent* event) {
         event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
     if (leaving) ConfirmarHora();
     QLineEdit::focusOutEvent(event);
+}
+
+void TEditHora::keyPressEvent(QKeyEvent* event) {
+    // ":" right after one hour digit: the digit is the hour, so it moves right behind a 0.
+    // Otherwise the mask jumps over its ":" and the blank beside the digit would be completed
+    // from the remembered time ("1:30" read as 16:30).
+    const QString shown = displayText();
+    if (event->text() == QLatin1String(":") && cursorPosition() == 1 && !hasSelectedText() &&
+        shown.size() >= 3 && shown.at(0).isDigit()) {
+        setText(QLatin1Char('0') + shown.at(0) + shown.mid(2));
+        setCursorPosition(3);
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }

@@ -9,7 +9,7 @@
 // as "hh:nn:ss" in `sHora`); on leaving it, blank digits are completed from that time, an
 // hour above 23 or a minute above 59 is refused with "Hora inválida." and the focus comes
 // back, and otherwise the time is adopted and shown in `Formato`. setText() changes only the
-// text, never `Hora`.
+// text, never `Hora`. One hour digit followed by a typed ":" is that hour ("1:30" is 01:30).
 class TEditHora : public QLineEdit {
     Q_OBJECT
 
@@ -29,6 +29,7 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     bool VerHoraOk();

@@ -19,8 +19,10 @@
 #include "base/Formats.h"
 #include "base/ui/ErrorBox.h"
 #include "base/ui/OpenOnce.h"
+#include "base/ui/PressOnEnter.h"
 #include "base/ui/WindowLook.h"
 #include "base/ui/uFuncaoMsg.h"
+#include "wakeup/ui/DateFieldEdit.h"
 #include "wakeup/ui/EditHora.h"
 
 TFrmCadDespertador* FrmCadDespertador = nullptr;
@@ -128,7 +130,7 @@ void TFrmCadDespertador::BuildLayout() {
     Label("Placa veículo", ui.pnlTopo, 250, 77);
     Label("Observações", ui.pnlTopo, 354, 77);
 
-    ui.dtpData = new QDateEdit(ui.pnlTopo);
+    ui.dtpData = new DateFieldEdit(ui.pnlTopo);
     ui.dtpData->setObjectName(QStringLiteral("dtpData"));
     ui.dtpData->setCalendarPopup(true);
     ui.dtpData->setDisplayFormat(QtDateFormat(AppFormats()));
@@ -157,6 +159,7 @@ void TFrmCadDespertador::BuildLayout() {
     ui.btnIncluir->setObjectName(QStringLiteral("btnIncluir"));
     ui.btnIncluir->setGeometry(609, 28, 75, 23);
     ui.btnIncluir->setAutoDefault(false);
+    PressOnEnter(ui.btnIncluir);
     connect(ui.btnIncluir, &QPushButton::clicked, this, &TFrmCadDespertador::btnIncluirClick);
 
     setTabOrder(ui.dtpData, ui.mskHora);

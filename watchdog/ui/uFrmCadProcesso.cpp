@@ -16,6 +16,7 @@
 #include "base/ui/ErrorBox.h"
 #include "base/ui/ModalWindows.h"
 #include "base/ui/OpenOnce.h"
+#include "base/ui/PressOnEnter.h"
 #include "base/ui/WindowLook.h"
 #include "base/ui/uFuncaoMsg.h"
 #include "watchdog/CadProcessoLogic.h"
@@ -57,6 +58,7 @@ void TFrmCadProcesso::BuildLayout() {
     ui.btnIncluir->setObjectName(QStringLiteral("btnIncluir"));
     ui.btnIncluir->setGeometry(413, 8, 57, 25);
     ui.btnIncluir->setAutoDefault(false);
+    PressOnEnter(ui.btnIncluir);
     ui.edtCaminhoExecutavel =
         new FileNameEdit(QString::fromStdString(platform_.executableFilter()), topo);
     ui.edtCaminhoExecutavel->setObjectName(QStringLiteral("edtCaminhoExecutavel"));

@@ -67,6 +67,60 @@ private slots:
         QTRY_COMPARE(field_->hasFocus(), refused);
     }
 
+    // Keys as a clerk types them into the field as it stands ("" blank, or the time the editor
+    // shows), then the field is left: "→" is the right arrow key.
+    void typedKeys_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<double>("hora");
+        QTest::newRow("1:30 in a blank field") << ""
+                                               << "1:30"
+                                               << "01:30" << EncodeTime(1, 30, 48, 0);
+        QTest::newRow("1:30 over the shown time") << "16:13"
+                                                  << "1:30"
+                                                  << "01:30" << EncodeTime(1, 30, 48, 0);
+        QTest::newRow("2:15") << ""
+                              << "2:15"
+                              << "02:15" << EncodeTime(2, 15, 48, 0);
+        QTest::newRow("12:15, the colon passed over") << ""
+                                                      << "12:15"
+                                                      << "12:15" << EncodeTime(12, 15, 48, 0);
+        QTest::newRow("1215") << ""
+                              << "1215"
+                              << "12:15" << EncodeTime(12, 15, 48, 0);
+        QTest::newRow("9: and no minutes") << ""
+                                           << "9:"
+                                           << "09:53" << EncodeTime(9, 53, 48, 0);
+        QTest::newRow("1, skipped, 3: completed") << ""
+                                                  << "1→3"
+                                                  << "19:33" << EncodeTime(19, 33, 48, 0);
+        QTest::newRow("nothing typed") << ""
+                                       << ""
+                                       << "09:53" << k095348;
+    }
+    void typedKeys() {
+        QFETCH(QString, before);
+        QFETCH(QString, keys);
+        QFETCH(QString, shown);
+        QFETCH(double, hora);
+        other_->setFocus();
+        field_->setText(before);
+        field_->setFocus();
+        QTRY_COMPARE(field_->cursorPosition(), 0);
+        for (const QChar key : keys) {
+            if (key == QChar(0x2192))
+                QTest::keyClick(field_, Qt::Key_Right);
+            else
+                QTest::keyClicks(field_, QString(key));
+        }
+        ModalAnswers answers;  // none expected
+        other_->setFocus();
+        QCOMPARE(answers.titles, QStringList{});
+        QCOMPARE(field_->displayText(), shown);
+        QCOMPARE(field_->Hora(), hora);
+    }
+
     void aRefusedTimeCanBeCorrected() {
         field_->setFocus();
         field_->setText("12:60");

@@ -368,6 +368,30 @@ private slots:
         QCOMPARE(cds_->RecordCount(), 0);  // Enter in the notes did not press the button
     }
 
+    // As Windows users expect: Tab leaves the date field at once, the arrows move between its
+    // day, month and year, and Enter on the focused "&Incluir" adds the call.
+    void windowsKeys() {
+        Open();
+        ShowActive();
+        dtpData()->setFocus();
+        QTRY_VERIFY(dtpData()->hasFocus());
+        dtpData()->setCurrentSectionIndex(0);
+        QTest::keyClick(dtpData(), Qt::Key_Right);
+        QCOMPARE(dtpData()->currentSectionIndex(), 1);
+        QTest::keyClick(dtpData(), Qt::Key_Left);
+        QCOMPARE(dtpData()->currentSectionIndex(), 0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), mskHora());
+
+        mskHora()->setText("11:00");
+        QTest::keyClicks(edtApto(), "305");
+        btnIncluir()->setFocus();
+        QTRY_VERIFY(btnIncluir()->hasFocus());
+        QTest::keyClick(btnIncluir(), Qt::Key_Return);
+        QCOMPARE(cds_->RecordCount(), 1);
+        QCOMPARE(Cell(0, cCOL_APTO), QStringLiteral("305"));
+    }
+
     void aSecondOpeningBringsTheOpenEditorForward() {
         int editors = 0;
         QTimer::singleShot(0, [&] {

@@ -68,7 +68,7 @@ private slots:
         Open();
         for (const QString& text : typed) {
             edtCaminhoExecutavel()->setText(text);
-            btnIncluir()->click();
+            QTest::keyClick(btnIncluir(), Qt::Key_Return);  // Enter on the button presses it
             QVERIFY(edtCaminhoExecutavel()->text().isEmpty());
         }
         QCOMPARE(GridRows(), rows);
