@@ -23,11 +23,11 @@ protected:
 
 }  // namespace
 
-bool TFuncao::MsgConfirma(const std::string& pTexto) {
+bool TFuncao::MsgConfirma(const std::string& pTexto, bool padraoSim) {
     ConfirmBox box(QMessageBox::Question, QStringLiteral("Confirmação!"),
                    QString::fromStdString(pTexto), QMessageBox::Yes | QMessageBox::No);
     box.setWindowFlag(Qt::WindowCloseButtonHint, false);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(padraoSim ? QMessageBox::Yes : QMessageBox::No);
     return ExecModal(box) == QMessageBox::Yes;
 }
 

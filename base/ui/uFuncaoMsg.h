@@ -7,7 +7,7 @@ namespace TFuncao {
 
 // Warning box with one OK button; returns when it is closed.
 void MsgAtencao(const std::string& pTexto, const std::string& pTitulo);
-// Yes/No question titled "Confirmação!"; True exactly on Yes.
-bool MsgConfirma(const std::string& pTexto);
+// Yes/No question titled "Confirmação!"; True exactly on Yes. Enter answers `padraoSim`.
+bool MsgConfirma(const std::string& pTexto, bool padraoSim = true);
 
 }  // namespace TFuncao

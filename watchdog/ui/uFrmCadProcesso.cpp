@@ -169,7 +169,8 @@ void TFrmCadProcesso::closeEvent(QCloseEvent* event) {
         ShowErrorBox(e.what());
         // Where the list can never be written, the clerk may still close, knowingly.
         if (!TFuncao::MsgConfirma("Não foi possível gravar a lista. Fechar assim mesmo? As "
-                                  "alterações serão perdidas.")) {
+                                  "alterações serão perdidas.",
+                                  false)) {
             event->ignore();
             return;
         }

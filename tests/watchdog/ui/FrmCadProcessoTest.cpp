@@ -210,7 +210,7 @@ private slots:
             "Não foi possível gravar a lista. Fechar assim mesmo? As alterações serão perdidas.");
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Ok))
-            .then(ModalAnswers::click(QMessageBox::No));
+            .then(ModalAnswers::press(Qt::Key_Return));  // Enter answers "Não": edits kept
         form_->close();
         QCOMPARE(answers.texts,
                  (QStringList{"Unable to write to " +
