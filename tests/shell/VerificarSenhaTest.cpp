@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 
@@ -59,6 +61,29 @@ private slots:
         QCOMPARE(VerificarSenhaSupervisor(pMsg.toStdString(), clock), expected);
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.titles, captions);
+    }
+
+    // Both titles show whole: the box is wider than either title in the title bar's font,
+    // with room for the icon and the close button.
+    void theBoxIsWideEnoughForItsTitles() {
+        MockClock clock(kTenFiftyNine);
+        ModalAnswers answers;
+        QList<int> widths;
+        const auto measure = [&](QWidget* box) {
+            QTRY_VERIFY(box->isVisible());
+            widths << box->width();
+        };
+        answers.then([&](QWidget* box) { measure(box), ModalAnswers::type("x")(box); });
+        answers.then([&](QWidget* box) { measure(box), ModalAnswers::cancel()(box); });
+        QVERIFY(!VerificarSenhaSupervisor("Informe a senha de Supervisor", clock));
+        const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+        const int needed =
+            std::max(title.horizontalAdvance(QStringLiteral("Informe a senha de Supervisor")),
+                     title.horizontalAdvance(kWrong)) +
+            100;
+        QCOMPARE(widths.size(), 2);
+        for (const int width : widths)
+            QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(needed)));
     }
 
     void passwordIsTakenAtTheMomentOfOk_data() {
