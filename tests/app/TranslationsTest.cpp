@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -86,17 +88,23 @@ private slots:
         edit.show();
         QString accept;
         QString reject;
+        QString folderType;
         ModalAnswers answers;
         answers.then([&](QWidget* dialog) {
             auto* buttons = dialog->findChild<QDialogButtonBox*>();
             QVERIFY(buttons);
             accept = buttons->button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&'));
             reject = buttons->button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+            // The "Tipo" column of a folder.
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            QVERIFY(files);
+            folderType = files->type(files->index(QDir::tempPath()));
             ModalAnswers::press(Qt::Key_Escape)(dialog);
         });
         edit.findChild<QToolButton*>()->click();
         QCOMPARE(accept, QStringLiteral("Abrir"));
         QCOMPARE(reject, QStringLiteral("Cancelar"));
+        QCOMPARE(folderType, QStringLiteral("Pasta"));
     }
 
     void calendarNamesMonthsInPortuguese() {
