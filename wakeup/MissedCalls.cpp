@@ -10,7 +10,6 @@ namespace wakeup {
 namespace {
 
 constexpr std::int64_t kMinutosPorDia = 1440;
-constexpr std::size_t kLinhasNoAviso = 20;
 
 std::int64_t MinuteOf(TDateTime moment) {
     return DayOf(moment) * kMinutosPorDia + MillisecondsOfDay(moment) / 60'000;
@@ -32,16 +31,14 @@ std::vector<ChamadaPerdida> DespertadoresNaoDados(TClientDataSet& cds, TDateTime
     }
     std::stable_sort(perdidas.begin(), perdidas.end(),
                      [](const ChamadaPerdida& a, const ChamadaPerdida& b) {
-                         return MinuteOf(a.momento) < MinuteOf(b.momento);
+                         return MinuteOf(a.momento) > MinuteOf(b.momento);
                      });
     return perdidas;
 }
 
 std::string TextoDespertadoresNaoDados(const std::vector<ChamadaPerdida>& chamadas) {
     std::string texto = "Estes despertadores venceram com o programa fechado:";
-    const std::size_t mostradas = std::min(chamadas.size(), kLinhasNoAviso);
-    for (std::size_t i = 0; i < mostradas; ++i) {
-        const ChamadaPerdida& c = chamadas[i];
+    for (const ChamadaPerdida& c : chamadas) {
         // Appended piece by piece: GCC 12 warns wrongly on "literal" + a temporary string.
         texto.append("\n")
             .append(FormatDateTime(AppFormats().ShortDateFormat, c.momento))
@@ -52,8 +49,6 @@ std::string TextoDespertadoresNaoDados(const std::vector<ChamadaPerdida>& chamad
         if (!c.placa.empty()) texto.append("  Placa ").append(c.placa);
         if (!c.obs.empty()) texto.append("  Obs.: ").append(c.obs);
     }
-    if (chamadas.size() > mostradas)
-        texto.append("\n… e mais ").append(std::to_string(chamadas.size() - mostradas));
     return texto;
 }
 

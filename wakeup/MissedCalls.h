@@ -15,10 +15,11 @@ struct ChamadaPerdida {
 };
 
 // The pending calls (status not given, with a date) whose minute falls in the 24 hours before
-// the start minute, oldest first. The start minute itself is not among them: it still rings.
+// the start minute, newest first: the one worth acting on leads. The start minute itself is not
+// among them: it still rings.
 std::vector<ChamadaPerdida> DespertadoresNaoDados(TClientDataSet& cdsDespertador, TDateTime inicio);
 
-// The start-up box's text: a heading, then one line per call, at most 20, then "… e mais N".
+// The start-up box's text: a heading, then one line per call, every one.
 std::string TextoDespertadoresNaoDados(const std::vector<ChamadaPerdida>& chamadas);
 
 }  // namespace wakeup

@@ -278,6 +278,41 @@ private slots:
         }
     }
 
+    // 25 missed calls: the box's text is its heading and every call is in the scrolling list
+    // under it, newest first.
+    void manyMissedCallsAreAllListedNewestFirst() {
+        TempFolder folder;
+        folder.write("despertar.wav", WaveBytes());
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        std::vector<CamposDespertador> calls;
+        for (int i = 0; i < 25; ++i)
+            calls.push_back({EncodeDate(2024, 12, 9),
+                             FormatDateTime("hh:nn", EncodeTime(13, i, 0, 0)),
+                             std::to_string(100 + i), "", ""});
+        StoreCalls(fake, calls);
+        MockClock clock(kAgora);
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        w.CriarCDSDespertador();
+        QStringList listed;
+        ModalAnswers answers;
+        answers.then([&](QWidget* box) {
+            if (auto* lista = box->findChild<QPlainTextEdit*>("lista"))
+                listed = lista->toPlainText().split('\n');
+            ModalAnswers::click(QMessageBox::Ok)(box);
+            QTimer::singleShot(0, [&] { Sair(w)->trigger(); });
+        });
+        answers.then(ModalAnswers::type(kSenhaAgora));
+        LoopDeadline deadline;
+        w.ShowModal();
+        QVERIFY2(!deadline.expired(), "the window's loop did not end");
+        QCOMPARE(answers.texts.value(0),
+                 QStringLiteral("Estes despertadores venceram com o programa fechado:"));
+        QCOMPARE(listed.size(), 25);
+        QCOMPARE(listed.first(), QStringLiteral("09/12/2024 13:24  Apto 124"));
+        QCOMPARE(listed.last(), QStringLiteral("09/12/2024 13:00  Apto 100"));
+    }
+
     // At start the desk hears of calls that fell due while the program was closed (they stay
     // pending) and of an alarm that will be silent.
     void startUpTellsMissedCallsAndASilentAlarm() {

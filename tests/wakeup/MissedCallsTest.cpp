@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<TClientDataSet> cds;
 };
 
-// Pending calls of the 24 hours before the start minute, oldest first; the start minute rings.
+// Pending calls of the 24 hours before the start minute, newest first; the start minute rings.
 TEST_F(MissedCallsTest, TheCallsOfTheDayBeforeTheStart) {
     const struct {
         const char* apto;
@@ -56,18 +56,16 @@ TEST_F(MissedCallsTest, TheCallsOfTheDayBeforeTheStart) {
     for (const auto& c : cases) Add(c.data, c.hora, c.minuto, c.apto, c.status);
     std::vector<std::string> aptos;
     for (const ChamadaPerdida& p : DespertadoresNaoDados(*cds, kInicio)) aptos.push_back(p.apto);
-    EXPECT_EQ(aptos, (std::vector<std::string>{"24h", "23h59", "1min"}));
+    EXPECT_EQ(aptos, (std::vector<std::string>{"1min", "23h59", "24h"}));
 }
 
-TEST_F(MissedCallsTest, TheBoxListsTwentyCallsAtMost) {
+TEST_F(MissedCallsTest, TheBoxListsEveryCall) {
     const struct {
         int calls;
-        int lines;           // after the heading
         const char* ending;  // the last line
     } cases[] = {
-        {1, 1, "08/12/2024 07:00  Apto 100  Placa ABC1D23  Obs.: CAFÉ"},
-        {20, 20, "08/12/2024 07:19  Apto 119"},
-        {21, 21, "… e mais 1"},
+        {1, "08/12/2024 07:00  Apto 100  Placa ABC1D23  Obs.: CAFÉ"},
+        {25, "08/12/2024 07:24  Apto 124"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.calls);
@@ -77,7 +75,7 @@ TEST_F(MissedCallsTest, TheBoxListsTwentyCallsAtMost) {
                                 i == 0 ? "ABC1D23" : "", i == 0 ? "CAFÉ" : ""});
         const std::string texto = TextoDespertadoresNaoDados(chamadas);
         EXPECT_EQ(texto.rfind("Estes despertadores venceram com o programa fechado:\n", 0), 0u);
-        EXPECT_EQ(std::count(texto.begin(), texto.end(), '\n'), c.lines);
+        EXPECT_EQ(std::count(texto.begin(), texto.end(), '\n'), c.calls);
         EXPECT_EQ(texto.substr(texto.rfind('\n') + 1), c.ending);
     }
 }
