@@ -43,7 +43,7 @@ std::optional<std::int32_t> CodigoNumerico(const std::string& codigo) {
 LinhaGrid LinhaDoRegistro(const CamposTabela& f) {
     return {f.codigo.AsString(), f.data.AsString(),  FormatDateTime("hh:nn", f.hora.AsDateTime()),
             f.apto.AsString(),   f.placa.AsString(), f.obs.AsString(),
-            f.data.AsDateTime()};
+            f.data.AsDateTime(), f.status.AsInteger() == 1};
 }
 
 std::vector<LinhaGrid> CarregarGrid(TClientDataSet& cds) {

@@ -20,6 +20,7 @@ namespace wakeup {
 struct LinhaGrid {
     std::string codigo, data, hora, apto, placa, obs;
     TDateTime dataReal = 0;
+    bool dado = false;  // it rang (status given)
     bool vazia() const { return hora.empty(); }
 };
 

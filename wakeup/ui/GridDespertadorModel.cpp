@@ -1,6 +1,9 @@
 #include "wakeup/ui/GridDespertadorModel.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QFont>
+#include <QStyle>
 
 namespace {
 
@@ -54,10 +57,30 @@ QVariant GridDespertadorModel::data(const QModelIndex& index, int role) const {
     if (role == Qt::DisplayRole)
         return QString::fromStdString(Cell(Linha(index.row()), index.column()));
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
+    const wakeup::LinhaGrid& linha = Linha(index.row());
     if (role == Qt::ForegroundRole)
-        return wakeup::LinhaUltrapassada(Linha(index.row()), clock_.Now()) ? QColor(255, 0, 0)
-                                                                           : QColor(Qt::black);
-    return {};
+        return wakeup::LinhaUltrapassada(linha, clock_.Now()) ? QColor(255, 0, 0)
+                                                              : QColor(Qt::black);
+    // Given and missed calls told apart at a glance: a given one shows that it rang; a past
+    // one still pending (it fell due with the program closed) stands out.
+    const bool perdido = !linha.dado && wakeup::LinhaUltrapassada(linha, clock_.Now());
+    if (!linha.dado && !perdido) return {};
+    switch (role) {
+        case Qt::ToolTipRole:
+            return linha.dado ? QStringLiteral("Dado") : QStringLiteral("Não dado");
+        case Qt::DecorationRole:
+            if (index.column() != cCOL_DATA) return {};
+            return QApplication::style()->standardIcon(linha.dado ? QStyle::SP_DialogApplyButton
+                                                                  : QStyle::SP_MessageBoxWarning);
+        case Qt::FontRole: {
+            if (!perdido) return {};
+            QFont negrito;
+            negrito.setBold(true);
+            return negrito;
+        }
+        default:
+            return {};
+    }
 }
 
 QVariant GridDespertadorModel::headerData(int section, Qt::Orientation orientation,

@@ -15,7 +15,8 @@ constexpr int cCOL_OBS = 5;
 
 // The wake-up call editor's grid rows, six text columns, the code first. The grid shows them
 // through a view, so a change touches one row, and a reload is one reset. A past call's row
-// has red text.
+// has red text; a given call has a check mark ("Dado"), a missed one (past and still pending)
+// is bold with a warning sign ("Não dado").
 class GridDespertadorModel : public QAbstractTableModel {
     Q_OBJECT
 

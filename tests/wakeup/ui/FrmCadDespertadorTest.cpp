@@ -320,6 +320,54 @@ private slots:
         QVERIFY(QColor(selected.pixel(rect.right() - 2, rect.center().y())).lightness() > 200);
     }
 
+    // A given call shows a check mark ("Dado"); a missed one (past, still pending) is bold with
+    // a warning sign ("Não dado"); a call to come has neither. Both past rows stay red.
+    void givenAndMissedCallsLookDifferent() {
+        Add(kHoje, "08:00", "305");  // given
+        Add(kHoje, "09:00", "305");  // missed
+        Add(kHoje + 1, "08:00", "305");
+        MarkGiven(kHoje, "08:00");
+        Open();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        const QString tips[] = {"Dado", "Não dado", ""};
+        const bool bold[] = {false, true, false};
+        for (int row = 0; row < 3; ++row) {
+            const QModelIndex apto = Grid()->model()->index(row, cCOL_APTO);
+            QCOMPARE(apto.data(Qt::ToolTipRole).toString(), tips[row]);
+            QCOMPARE(apto.data(Qt::FontRole).value<QFont>().bold(), bold[row]);
+            QCOMPARE(apto.data(Qt::ForegroundRole).value<QColor>() == QColor(255, 0, 0), row < 2);
+        }
+        const QImage image = Grid()->viewport()->grab().toImage();
+        const auto sign = [&](int row) {  // the left of the date cell, where its icon goes
+            const QRect cell = Grid()->visualRect(Grid()->model()->index(row, cCOL_DATA));
+            return image.copy(cell.left(), cell.top(), cell.height(), cell.height());
+        };
+        const auto colours = [](const QImage& part) {
+            int n = 0;
+            for (int y = 0; y < part.height(); ++y)
+                for (int x = 0; x < part.width(); ++x) n += part.pixelColor(x, y).saturation() > 80;
+            return n;
+        };
+        QVERIFY2(colours(sign(0)) > 10, "no sign on the given call");
+        QVERIFY2(colours(sign(1)) > 10, "no sign on the missed call");
+        QCOMPARE(colours(sign(2)), 0);
+        QVERIFY(sign(0) != sign(1));
+        // Red text on white: its ink is how far its pixels are from white in green.
+        const auto redInk = [&](int row) {
+            const QRect cell = Grid()->visualRect(Grid()->model()->index(row, cCOL_APTO));
+            int ink = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    ink += 255 - image.pixelColor(x, y).green();
+            return ink;
+        };
+        const int missedInk = redInk(1);
+        const int givenInk = redInk(0);
+        QVERIFY2(missedInk > givenInk * 6 / 5,
+                 qPrintable(QStringLiteral("%1 against %2").arg(missedInk).arg(givenInk)));
+    }
+
     // The same text carries more ink in the active cell: it is drawn bold.
     void activeCellIsBold() {
         Add(kHoje + 1, "08:00", "305");
@@ -431,6 +479,19 @@ private:
     }
     void Add(TDateTime data, const char* hora, const char* apto) {
         IncluirRegistro(*cds_, *fake_, {data, hora, apto, "", ""});
+    }
+    void MarkGiven(TDateTime data, const char* hora) {
+        const CamposTabela f(*cds_);
+        for (cds_->First(); !cds_->Eof(); cds_->Next()) {
+            if (DayOf(f.data.AsDateTime()) != DayOf(data) ||
+                FormatDateTime("hh:nn", f.hora.AsDateTime()) != hora)
+                continue;
+            cds_->Edit();
+            cds_->FieldByName("DesStatus").SetAsInteger(1);
+            cds_->Post();
+            return;
+        }
+        QFAIL("no such call");
     }
     void AddCalls() {
         Add(kHoje, "11:00", "A");
