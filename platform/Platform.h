@@ -84,6 +84,9 @@ public:
     // without blocking the caller. False when this back end leaves sound to the toolkit.
     virtual bool playAlarm(const std::string& /*wavPath*/) { return false; }
 
+    // Whether the machine has a device to play sound on; without one every alert is silent.
+    virtual bool hasAudioOutput() const { return true; }
+
     // Whether a message of the window system's (as the toolkit's native event filter gets it)
     // asks a hidden window of the program to close: a polite "end" from outside (taskkill
     // without /f) reaches the hidden windows that stand for the tray icon and the

@@ -191,6 +191,8 @@ void TFrmGerenciadorExecutaveis::FormCreate() {
         const std::string som = wakeup::CaminhoDoSom(platform_);
         if (const auto motivo = wakeup::SomIndisponivel(som))
             AppendLog("Som do despertador indisponível: " + som + " (" + *motivo + ")");
+        if (!platform_.hasAudioOutput())
+            AppendLog("Nenhuma saída de áudio: os despertadores virão sem som");
     });
 }
 

@@ -33,6 +33,8 @@ public:
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
+    // A sound card's playback device, or a sound server of this session's.
+    bool hasAudioOutput() const override;
 
     // The folder the instance lock goes in, checked to be this user's alone; throws, with the
     // reason in Portuguese, when no such folder can be had.
@@ -58,6 +60,9 @@ std::string DisplayKey(const std::string& display);
 // The display this session's windows go to: X's when it is set (an X program under Wayland
 // still draws there), else Wayland's.
 std::string SessionDisplay(const char* x, const char* wayland);
+
+// Whether `soundFolder` (the system's /dev/snd) holds an ALSA playback device ("pcmC0D0p").
+bool HasPlaybackDevice(const std::string& soundFolder);
 
 // Turns a strftime pattern (as the C library gives for the locale) into the program's syntax.
 std::string PatternFromStrftime(const std::string& strftimePattern);

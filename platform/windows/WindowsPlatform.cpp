@@ -432,6 +432,10 @@ bool WindowsPlatform::playAlarm(const std::string& wavPath) {
     return true;
 }
 
+bool WindowsPlatform::hasAudioOutput() const {
+    return waveOutGetNumDevs() > 0;
+}
+
 bool WindowsPlatform::isCloseOfHiddenWindow(const char* eventType, const void* message) const {
     if (message == nullptr || std::strcmp(eventType, "windows_generic_MSG") != 0) return false;
     const MSG& msg = *static_cast<const MSG*>(message);

@@ -29,6 +29,7 @@ public:
     std::string runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool playAlarm(const std::string& wavPath) override;
+    bool hasAudioOutput() const override;
     bool isCloseOfHiddenWindow(const char* eventType, const void* message) const override;
 
 private:

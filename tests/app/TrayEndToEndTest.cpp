@@ -75,6 +75,13 @@ private slots:
         QVERIFY(IndexOf(windows, "Despertar Apto 305") >= 0);
         QVERIFY(IndexOf(windows, "Despertar Apto 410") < IndexOf(windows, "Despertar Apto 305"));
         QTRY_COMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 2);
+        // Cascaded, so both titles show, and both above other programs' windows.
+        const auto first = desk_->window("Despertar Apto 305");
+        const auto second = desk_->window("Despertar Apto 410");
+        QVERIFY(first && second);
+        QCOMPARE(second->geometry.topLeft() - first->geometry.topLeft(), QPoint(32, 32));
+        QVERIFY(desk_->alwaysOnTop(*first));
+        QVERIFY(desk_->alwaysOnTop(*second));
 
         // The first process check comes 30 s after the start, with both boxes still open.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder_->path("vigiado/cwd.txt")), 20000);

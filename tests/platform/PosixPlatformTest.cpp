@@ -609,4 +609,22 @@ TEST(PosixPlatform, SnapshotHoldsThisTest) {
     EXPECT_NE(std::find(names->begin(), names->end(), "test_posix_platform"), names->end());
 }
 
+// A playback device among the sound card's files; a capture device or no card plays nothing.
+TEST(PosixPlatform, APlaybackDeviceIsSoundOutput) {
+    const struct {
+        std::vector<const char*> files;
+        bool output;
+    } cases[] = {
+        {{}, false},
+        {{"controlC0", "pcmC0D0c", "timer"}, false},
+        {{"controlC0", "pcmC0D0c", "pcmC0D0p"}, true},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        for (const char* file : c.files) folder.write(file, "");
+        EXPECT_EQ(platform::HasPlaybackDevice(folder.path()), c.output) << c.files.size();
+    }
+    EXPECT_FALSE(platform::HasPlaybackDevice("/nonexistent/snd"));
+}
+
 }  // namespace

@@ -319,6 +319,7 @@ private slots:
         TempFolder folder;
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
+        fake.audioOutput = false;  // no sound device either
         StoreCalls(fake, {{EncodeDate(2024, 12, 9), "13:30", "305", "", "CAFE"}});
         MockClock clock(kAgora);
         TFrmGerenciadorExecutaveis w(fake, clock, true);
@@ -340,7 +341,9 @@ private slots:
         QCOMPARE(log.value(1), QStringLiteral("Som do despertador indisponível: ") +
                                    QString::fromStdString(folder.file("despertar.wav")) +
                                    " (arquivo não encontrado)");
-        QCOMPARE(log.value(2), QStringLiteral("Despertadores não dados com o programa fechado: 1"));
+        QCOMPARE(log.value(2),
+                 QStringLiteral("Nenhuma saída de áudio: os despertadores virão sem som"));
+        QCOMPARE(log.value(3), QStringLiteral("Despertadores não dados com o programa fechado: 1"));
         QVERIFY(folder.read("despertar.xml").find("DesStatus=\"0\"") != std::string::npos);
     }
 
@@ -353,10 +356,18 @@ private slots:
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         w.CriarCDSDespertador();
         ModalAnswers answers;
-        answers.then(ModalAnswers::click(QMessageBox::Ok));
+        QString room;
+        bool onTop = false;
+        answers.then([&](QWidget* box) {
+            room = static_cast<QMessageBox*>(box)->informativeText();
+            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            ModalAnswers::click(QMessageBox::Ok)(box);
+        });
         Tick(tmDespertador(w));
         QTRY_COMPARE(answers.titles, QStringList{"Despertar Apto 305"});
         QCOMPARE(answers.texts, QStringList{"Data e Hora: 09/12/2024 14:30 Obs.: "});
+        QCOMPARE(room, QStringLiteral("Apto 305"));  // once more, below the text, in large type
+        QVERIFY(onTop);
         QVERIFY(folder.read("despertar.xml").find("DesStatus=\"1\"") != std::string::npos);
     }
 

@@ -22,6 +22,7 @@ public:
     std::string pathSeparators() const override { return separators; }
     std::string executableFilter() const override { return "Executáveis (*)"; }
     std::optional<std::vector<std::string>> processNames() override;
+    bool hasAudioOutput() const override { return audioOutput; }
     // The file name, unless `runningNames` says otherwise for the path.
     std::string runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
@@ -50,6 +51,7 @@ public:
     };
     std::vector<OpenCall> opened;
     std::set<std::string> failingPaths;  // open() of these fails with "arquivo não encontrado"
+    bool audioOutput = true;             // hasAudioOutput()
     bool failReplaceFile = false;        // replaceFile() fails and leaves the file alone
     int filesReplaced = 0;               // successful replaceFile() calls
 

@@ -209,6 +209,25 @@ int VirtualDesk::count(const QString& name) const {
     return n;
 }
 
+bool VirtualDesk::alwaysOnTop(const Window& w) const {
+    Display* d = x_->display;
+    if (!d) return false;
+    const Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, w.id, XInternAtom(d, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &items, &after, &data) == Success &&
+        data) {
+        const auto* atoms = reinterpret_cast<Atom*>(data);
+        for (unsigned long i = 0; i < items; ++i) found = found || atoms[i] == above;
+        XFree(data);
+    }
+    return found;
+}
+
 std::optional<QPoint> VirtualDesk::trayIcon() const {
     Display* d = x_->display;
     if (!d) return std::nullopt;

@@ -47,6 +47,8 @@ public:
     // The topmost mapped window titled exactly `name`.
     std::optional<Window> window(const QString& name) const;
     int count(const QString& name) const;
+    // Whether the window asks to stay above others (_NET_WM_STATE_ABOVE).
+    bool alwaysOnTop(const Window& w) const;
     // Centre of the first icon docked in the notification area.
     std::optional<QPoint> trayIcon() const;
 

@@ -1,9 +1,66 @@
 #include "wakeup/ui/QtAlertUi.h"
 
-#include "base/ui/uFuncaoMsg.h"
+#include <QApplication>
+#include <QFont>
+#include <QLabel>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
+#include "base/ui/ModalWindows.h"
+
+namespace {
+
+// How far each further box opens from the one before: its title bar stays readable.
+constexpr int kCascata = 32;
+
+QList<QPointer<QMessageBox>>& OpenAlerts() {
+    static QList<QPointer<QMessageBox>> open;
+    return open;
+}
+
+// Where a box opens when others are open: below and right of the newest, back at the top left
+// of the screen's free area once the next would leave it.
+QPoint NextPlace(const QMessageBox& newest, const QSize& size) {
+    QPoint place = newest.pos() + QPoint(kCascata, kCascata);
+    if (const QScreen* screen = newest.screen()) {
+        const QRect free = screen->availableGeometry();
+        if (!free.contains(QRect(place, size))) place = free.topLeft() + QPoint(kCascata, kCascata);
+    }
+    return place;
+}
+
+}  // namespace
+
+// The call's box: the text as the check gives it, the room once more below in large type; it
+// opens cascaded over the unanswered ones, stays above other programs' windows and asks for
+// the desk's attention (a flashing taskbar button on Windows).
 void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo) {
-    TFuncao::MsgAtencao(pTexto, pTitulo);
+    const QString titulo = QString::fromStdString(pTitulo);
+    QMessageBox box(QMessageBox::Warning, titulo, QString::fromStdString(pTexto), QMessageBox::Ok);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    const QString prefixo = QStringLiteral("Despertar ");
+    if (titulo.startsWith(prefixo) && titulo.size() > prefixo.size()) {
+        box.setInformativeText(titulo.mid(prefixo.size()));
+        if (auto* apto = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+            QFont grande = apto->font();
+            grande.setPointSizeF(grande.pointSizeF() * 1.6);
+            grande.setBold(true);
+            apto->setFont(grande);
+        }
+    }
+    auto& open = OpenAlerts();
+    open.removeAll(nullptr);
+    if (!open.isEmpty()) {
+        box.adjustSize();
+        box.move(NextPlace(*open.last(), box.sizeHint()));  // Qt then leaves the place alone
+    }
+    open.append(&box);
+    QTimer::singleShot(0, &box, [&box] { QApplication::alert(&box); });
+    ExecModal(box);
+    open.removeAll(&box);
 }
 
 void QtAlertUi::ShowError(const std::string& message) {
