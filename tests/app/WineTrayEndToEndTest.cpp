@@ -108,6 +108,13 @@ private slots:
         QVERIFY(IndexOf(windows, "Despertar Apto 305") >= 0);
         QVERIFY(IndexOf(windows, "Despertar Apto 410") < IndexOf(windows, "Despertar Apto 305"));
         QTRY_COMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 2);
+        // Cascaded, both titles showing, and both above other programs' windows.
+        const auto first = wine_->window("Despertar Apto 305");
+        const auto second = wine_->window("Despertar Apto 410");
+        QVERIFY(first && second);
+        QCOMPARE(second->geometry.topLeft() - first->geometry.topLeft(), QPoint(32, 32));
+        QVERIFY(first->topmost);
+        QVERIFY(second->topmost);
         shoot("two-calls");
     }
 

@@ -78,13 +78,13 @@ WineDesk::Listing WineDesk::list() const {
     const auto onDisplay = desktop();
     const QPoint origin = onDisplay ? onDisplay->geometry.topLeft() : QPoint();
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
-        const QStringList f = QString::fromUtf8(line).split('\t');
-        if (f.size() == 7 && f[0] == "window") {
+        const QStringList f = QString::fromUtf8(line.trimmed()).split(QLatin1Char('\t'));
+        if (f.size() == 8 && f[0] == "window") {
             const QRect geometry = FromEdges(f, 3).translated(origin);
             if (f[1] == "Shell_TrayWnd")
                 listing.taskbar = geometry;
             else if (f[1] != "tooltips_class32")
-                listing.windows.append({f[1], f[2], geometry});
+                listing.windows.append({f[1], f[2], geometry, f[7] == "1"});
         }
     }
     return listing;

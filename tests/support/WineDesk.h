@@ -18,7 +18,8 @@ public:
     struct Window {
         QString className;
         QString title;
-        QRect geometry;  // on the display
+        QRect geometry;        // on the display
+        bool topmost = false;  // WS_EX_TOPMOST: above other programs' windows
     };
 
     // `preparedPrefix`: a prefix made by wine_prefix.sh; `lister`: the window-listing program.

@@ -1,6 +1,6 @@
 // Lists what a person sees on the Windows desktop this process runs in, for tests that drive
 // the Windows program under Wine: one line per visible top-level window, topmost first,
-//   window <TAB> class <TAB> title <TAB> left <TAB> top <TAB> right <TAB> bottom
+//   window <TAB> class <TAB> title <TAB> left <TAB> top <TAB> right <TAB> bottom <TAB> topmost
 // then one line per icon in the taskbar's notification area,
 //   tray <TAB> left <TAB> top <TAB> right <TAB> bottom
 // in desktop coordinates, titles in UTF-8.
@@ -19,8 +19,8 @@ std::string Utf8(const wchar_t* text) {
     return out;
 }
 
-void PrintRect(const RECT& r) {
-    std::printf("\t%ld\t%ld\t%ld\t%ld\n", r.left, r.top, r.right, r.bottom);
+void PrintRect(const RECT& r, const char* end = "\n") {
+    std::printf("\t%ld\t%ld\t%ld\t%ld%s", r.left, r.top, r.right, r.bottom, end);
 }
 
 BOOL CALLBACK TopLevel(HWND window, LPARAM) {
@@ -32,7 +32,9 @@ BOOL CALLBACK TopLevel(HWND window, LPARAM) {
     RECT r;
     GetWindowRect(window, &r);
     std::printf("window\t%s\t%s", Utf8(className).c_str(), Utf8(title).c_str());
-    PrintRect(r);
+    PrintRect(r, "");
+    // Whether it stays above other programs' windows.
+    std::printf("\t%d\n", (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
     return TRUE;
 }
 
