@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the real program on a virtual display with a notification area: the call
-# editor, its calendar, a question, the file dialog, the password box and a start-up error.
+# editor (a time typed as "1:30", given and missed calls), its calendar, a question, the file
+# dialog, the password box and its wrong-password title, a start-up error, 25 missed calls, and
+# two alerts cascaded.
 # Usage: scripts/screenshots.sh [folder]   (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."

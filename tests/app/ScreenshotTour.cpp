@@ -2,13 +2,16 @@
 // for a person to look at. Usage: tresmon_screenshot_tour <folder for the PNG files>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include "support/CallsFileText.h"
 #include "support/VirtualDesk.h"
@@ -19,7 +22,9 @@ const QByteArray kCalls = TRESMON_CALLS_HEAD
     "<ROW DesCodigo=\"1\" DesData=\"20240105\" DesHora=\"07:00:00000\" "
     "DesApto=\"101\" DesPlaca=\"\" DesObs=\"CAF\xc9\" DesStatus=\"1\"/><ROW DesCodigo=\"2\" "
     "DesData=\"20991231\" DesHora=\"06:30:00000\" DesApto=\"305\" DesPlaca=\"ABC1D23\" "
-    "DesObs=\"\" DesStatus=\"0\"/></ROWDATA></DATAPACKET>";
+    "DesObs=\"\" DesStatus=\"0\"/><ROW DesCodigo=\"3\" DesData=\"20240105\" "
+    "DesHora=\"08:00:00000\" DesApto=\"202\" DesPlaca=\"\" DesObs=\"\" DesStatus=\"0\"/>"
+    "</ROWDATA></DATAPACKET>";
 
 class Tour {
 public:
@@ -90,7 +95,13 @@ bool Run(const QString& out) {
 
         if (!Step(tour.chooseFromTray("d") && tour.waitFor(despertador), "no call editor"))
             return false;
-        desk.click(tour.at(despertador, 150, 95));  // the past call's row, selected
+        // "1:30" typed into the time field: 01:30. The grid: a given call (check mark), a
+        // missed one (bold, warning sign), one to come.
+        desk.click(tour.at(despertador, 125, 40));
+        desk.key("Home");
+        desk.type("1:30");
+        desk.key("Tab");
+        desk.click(tour.at(despertador, 150, 95));  // the given call's row, selected
         tour.shoot("1-despertador");
         desk.click(tour.at(despertador, 102, 39));  // the date picker's arrow
         if (Step(tour.waitForPopup(), "no calendar")) tour.shoot("2-calendario");
@@ -115,6 +126,10 @@ bool Run(const QString& out) {
                      tour.waitFor(QStringLiteral("Informe a senha de Supervisor")),
                  "no password box"))
             tour.shoot("5-senha");
+        desk.type("errada");
+        desk.key("Return");
+        if (Step(tour.waitFor(QStringLiteral("Senha incorreta! Supervisor")), "no second box"))
+            tour.shoot("5b-senha-incorreta");
         desk.key("Escape");
         tour.stop();
     }
@@ -134,21 +149,26 @@ bool Run(const QString& out) {
         tour.stop();
     }
     {
-        // Three calls that fell due in the last hours, the program closed.
+        // 25 calls that fell due in the last hours, the program closed: all listed, newest
+        // first, in a scrolling list.
         VirtualDesk desk;
         if (!Step(desk.error().isEmpty(), "no virtual desk")) return false;
         Tour tour(desk, out);
         const QDate today = QDate::currentDate();
         const QTime now = QTime::currentTime();
         QByteArray calls = TRESMON_CALLS_HEAD;
-        const struct {
+        struct Missed {
             int minutesAgo;
             const char* apto;
             const char* placa;
             const char* obs;
-        } missed[] = {{180, "101", "", ""}, {95, "305", "ABC1D23", ""}, {12, "410", "", "CAF\xc9"}};
+        };
+        const Missed missed[] = {
+            {180, "101", "", ""}, {95, "305", "ABC1D23", ""}, {12, "410", "", "CAF\xc9"}};
         int codigo = 0;
-        for (const auto& m : missed) {
+        QList<Missed> all(std::begin(missed), std::end(missed));
+        for (int i = 0; i < 22; ++i) all.append({200 + 20 * i, "5", "", ""});
+        for (const auto& m : all) {
             const QDateTime at = QDateTime(today, now).addSecs(-60 * m.minutesAgo);
             calls += QStringLiteral(
                          "<ROW DesCodigo=\"%1\" DesData=\"%2\" DesHora=\"%3:00000\" "
@@ -162,6 +182,32 @@ bool Run(const QString& out) {
         if (!Step(tour.start(calls), "the program does not start")) return false;
         if (Step(tour.waitFor(QStringLiteral("Despertadores não dados")), "no missed-calls box"))
             tour.shoot("7-despertadores-nao-dados");
+        tour.stop();
+    }
+    {
+        // Two calls in this minute and nobody at the desk: the second box opens cascaded over
+        // the first, both titles showing.
+        VirtualDesk desk;
+        if (!Step(desk.error().isEmpty(), "no virtual desk")) return false;
+        Tour tour(desk, out);
+        QDateTime now = QDateTime::currentDateTime();
+        if (now.time().second() > 20) {
+            QTest::qWait((61 - now.time().second()) * 1000);
+            now = QDateTime::currentDateTime();
+        }
+        QByteArray calls = TRESMON_CALLS_HEAD;
+        for (const char* apto : {"305", "410"})
+            calls += QStringLiteral(
+                         "<ROW DesCodigo=\"%1\" DesData=\"%2\" DesHora=\"%3:00000\" "
+                         "DesApto=\"%1\" DesPlaca=\"\" DesObs=\"\" DesStatus=\"0\"/>")
+                         .arg(apto, now.toString("yyyyMMdd"), now.toString("HH:mm"))
+                         .toLatin1();
+        calls += "</ROWDATA></DATAPACKET>";
+        if (!Step(tour.start(calls), "the program does not start")) return false;
+        if (Step(QTest::qWaitFor([&] { return desk.window("Despertar Apto 410").has_value(); },
+                                 40000),
+                 "no second alert"))
+            tour.shoot("8-despertar-em-cascata");
         tour.stop();
     }
     return true;

@@ -288,16 +288,23 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(desk_->trayIcon().has_value(), 10000);
     }
 
-    // Right-click on the tray icon, wait for its menu, then press the entry's access key.
+    // Right-click on the tray icon, wait for its menu, then press the entry's access key. The
+    // waits are for conditions, with deadlines a loaded machine meets (a first menu builds its
+    // fonts and style; the entry's window comes after it); a miss says which step it was.
     bool chooseFromTray(const QString& key) {
         const auto icon = desk_->trayIcon();
         if (!icon) return false;
         desk_->rightClick(*icon);
         const auto menuShown = [&] { return desk_->windows().value(0).menu; };
-        if (!QTest::qWaitFor(menuShown, 5000)) return false;
+        if (!QTest::qWaitFor(menuShown, 20000)) {
+            qWarning("chooseFromTray(%s): no menu after the right-click", qPrintable(key));
+            return false;
+        }
         desk_->key(key);
         desk_->moveMouse({20, 700});  // off the icon, so no tooltip comes
-        return QTest::qWaitFor([&] { return !menuShown(); }, 5000);
+        if (QTest::qWaitFor([&] { return !menuShown(); }, 20000)) return true;
+        qWarning("chooseFromTray(%s): the menu stayed after the key", qPrintable(key));
+        return false;
     }
 
     std::unique_ptr<VirtualDesk> desk_;
