@@ -159,6 +159,14 @@ private slots:
         shoot("password");
         const auto box = wine_->window(kSenhaBox);
         QVERIFY(box && wine_->keyboardTo(*box));
+        // A wrong entry first: the box comes back titled so, its title whole on screen.
+        display_->type("errada");
+        display_->key("Return");
+        const QString wrong = QStringLiteral("Senha incorreta! Supervisor");
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window(wrong), 10000);
+        shoot("wrong-password");
+        const auto again = wine_->window(wrong);
+        QVERIFY(again && wine_->keyboardTo(*again));
         display_->type(PasswordNow());
         display_->key("Return");
         QVERIFY(program_->waitForFinished(20000));
