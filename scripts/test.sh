@@ -13,5 +13,7 @@ scripts/build.sh
 scripts/test-windows.sh
 # The whole Windows program and its deploy folder; its end-to-end cases under Wine.
 scripts/build-windows-program.sh
+# The desk's installer, which the Wine cases install, upgrade and remove.
+scripts/build-windows-installer.sh
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 300 -L wine_end_to_end \
     --no-tests=error)

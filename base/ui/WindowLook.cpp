@@ -1,5 +1,8 @@
 #include "base/ui/WindowLook.h"
 
+#include <QDir>
+#include <QFontDatabase>
+
 QFont Roboto(int pixels, bool bold) {
     QFont font(QStringLiteral("Roboto"));
     font.setPixelSize(pixels);
@@ -10,4 +13,18 @@ QFont Roboto(int pixels, bool bold) {
 Qt::WindowFlags FixedWindowFlags(Qt::WindowType kind) {
     return kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+
+int AddFontsFrom(const QString& folder) {
+    int added = 0;
+    const QDir dir(folder);
+    for (const QString& file : dir.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name))
+        added += QFontDatabase::addApplicationFont(dir.filePath(file)) >= 0;
+    return added;
+}
+
+bool LoadWindowFont(const QString& folder) {
+    const QString roboto = QStringLiteral("Roboto");
+    if (!QFontDatabase::families().contains(roboto)) AddFontsFrom(folder);
+    return QFontDatabase::families().contains(roboto);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
 #include <Qt>
 
 // The program's windows share one typeface.
@@ -8,3 +9,10 @@ QFont Roboto(int pixels, bool bold = false);
 
 // A window of fixed size with a title bar, its system menu and a close button only.
 Qt::WindowFlags FixedWindowFlags(Qt::WindowType kind);
+
+// Adds every TrueType font in `folder` to this run's fonts; how many were added. A missing
+// folder or a file that is no font adds nothing and is no failure.
+int AddFontsFrom(const QString& folder);
+// The windows' font, "Roboto", from `folder` (the one shipped beside the executable) when the
+// system lacks it; whether it is there afterwards.
+bool LoadWindowFont(const QString& folder);
