@@ -32,6 +32,8 @@ public:
     const QString& error() const { return error_; }
     // For a Windows program on this desk: the display's, with this prefix.
     QProcessEnvironment environment() const;
+    // The prefix's folder; its C: drive is drive_c inside it.
+    QString prefix() const { return prefix_.filePath("prefix"); }
     static QString wine() { return QStringLiteral("/usr/lib/wine/wine64"); }
 
     // The visible top-level windows, topmost first; the taskbar and tooltips left out.

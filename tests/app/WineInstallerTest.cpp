@@ -1,0 +1,250 @@
+// The desk's installer, tresmon-setup-<version>.exe, under Wine in a fresh prefix per case:
+// installed, run, upgraded, refused while the program runs, and removed, the desk's data files
+// kept throughout; and its pages, in Portuguese, for a person to look at.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTest>
+#include <memory>
+
+#include "support/DeskCalls.h"
+#include "support/VirtualDesk.h"
+#include "support/WineDesk.h"
+
+namespace {
+
+const QString kSetup = QStringLiteral(TRESMON_WINDOWS_APP "/tresmon-setup-" TRESMON_VERSION ".exe");
+const QString kUninstallKey =
+    QStringLiteral("HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tresmon");
+const QStringList kDataFiles{"setup.ini", "despertar.xml", "despertar.wav"};
+
+QByteArray Read(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Write(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+}  // namespace
+
+class WineInstallerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY2(QFile::exists(kSetup), "no installer: scripts/build-windows-installer.sh");
+        display_ = std::make_unique<VirtualDesk>(VirtualDesk::NotificationArea::OwnDesktop);
+        QVERIFY2(display_->error().isEmpty(), qPrintable(display_->error()));
+        wine_ = std::make_unique<WineDesk>(*display_, TRESMON_WINE_PREFIX, TRESMON_WINE_LISTER);
+        QVERIFY2(wine_->error().isEmpty(), qPrintable(wine_->error()));
+    }
+
+    void cleanup() {
+        if (program_ && program_->state() != QProcess::NotRunning) {
+            program_->kill();
+            program_->waitForFinished(5000);
+        }
+        program_.reset();
+        wine_.reset();
+        display_.reset();
+    }
+
+    // Silent install into C:\Tresmon: the program and its font, the Start-menu and start-at-
+    // logon shortcuts to it, the uninstall entry with the version. Silent uninstall: all of it
+    // gone, the desk's data files beside it byte for byte.
+    void silentInstallAndUninstallKeepTheDesksData() {
+        QCOMPARE(install(), 0);
+        for (const char* file : {"tresmon.exe", "uninstall.exe", "fonts/Roboto-Regular.ttf",
+                                 "fonts/LICENSE-Roboto-Apache-2.0.txt", "platforms/qwindows.dll"})
+            QVERIFY2(QFile::exists(installed(file)), file);
+        QCOMPARE(Read(installed("tresmon.exe")), Read(TRESMON_WINDOWS_APP "/deploy/tresmon.exe"));
+        const QStringList shortcuts = findShortcuts();
+        QCOMPARE(shortcuts.size(), 2);  // Start menu, and Startup
+        QVERIFY(shortcuts.filter("StartUp", Qt::CaseInsensitive).size() == 1);
+        for (const QString& shortcut : shortcuts)
+            QVERIFY2(Read(shortcut).contains("C:\\Tresmon\\tresmon.exe"), qPrintable(shortcut));
+        const QString entry = registry();
+        for (const char* value : {"Tresmon - Gerente de Aplicativos", TRESMON_VERSION,
+                                  "C:\\Tresmon\\tresmon.exe", "C:\\Tresmon\\uninstall.exe"})
+            QVERIFY2(entry.contains(QLatin1String(value)), qPrintable(entry));
+        const auto data = writeData();
+
+        QCOMPARE(wine({"C:\\Tresmon\\uninstall.exe", "/S"}), 0);
+        // The uninstaller runs on from a copy of itself.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("tresmon.exe")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("uninstall.exe")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(registry().isEmpty(), 30000);
+        QVERIFY(findShortcuts().isEmpty());
+        QVERIFY(!QFile::exists(installed("fonts")));
+        QCOMPARE(QDir(installed("")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({"despertar.wav", "despertar.xml", "setup.ini"}));
+        for (const QString& name : kDataFiles) QCOMPARE(Read(installed(name)), data.value(name));
+    }
+
+    // An install over an earlier one replaces the program and keeps the data files.
+    void anUpgradeReplacesTheProgramAndKeepsTheData() {
+        QCOMPARE(install(), 0);
+        const auto data = writeData();
+        QVERIFY(Write(installed("tresmon.exe"), "an earlier build"));
+        QCOMPARE(install(), 0);
+        QCOMPARE(Read(installed("tresmon.exe")), Read(TRESMON_WINDOWS_APP "/deploy/tresmon.exe"));
+        for (const QString& name : kDataFiles) QCOMPARE(Read(installed(name)), data.value(name));
+        QVERIFY(registry().contains(TRESMON_VERSION));
+    }
+
+    // Started from its shortcut's target, the installed program rings a call and keeps a
+    // listed program running. While it runs, neither an install nor an uninstall touches
+    // anything: silent, they end with a non-zero code.
+    void theInstalledProgramRunsAndCannotBeReplacedWhileItRuns() {
+        QCOMPARE(install(), 0);
+        const QDateTime minute = desk::MinuteWithRoom(desk::kTick / 1000 + 30);
+        QVERIFY(Write(installed("despertar.xml"), desk::CallsFile({{minute, "305"}})));
+        QVERIFY(QDir(installed("")).mkdir("vigiado"));
+        QVERIFY(QFile::copy(TRESMON_WINE_SLEEPER, installed("vigiado/vigiado.exe")));
+        QVERIFY(Write(installed("setup.ini"),
+                      "[EXECUTAVEL]\r\nCAMINHOS=C:\\Tresmon\\vigiado\\vigiado.exe\r\n"));
+        program_ = std::make_unique<QProcess>();
+        program_->setProcessEnvironment(wine_->environment());
+        program_->start(WineDesk::wine(), {"C:\\Tresmon\\tresmon.exe"});
+        QVERIFY(program_->waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->trayIcon().has_value(), 40000);
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 305"), desk::kTick + 20000);
+
+        QVERIFY(QFile::remove(installed("fonts/LICENSE-Roboto-Apache-2.0.txt")));
+        QCOMPARE(install(), 2);
+        QVERIFY2(!QFile::exists(installed("fonts/LICENSE-Roboto-Apache-2.0.txt")),
+                 "the refused install wrote files");
+        QCOMPARE(wine({"C:\\Tresmon\\uninstall.exe", "/S"}), 0);  // hands over to its copy
+        QTest::qWait(5000);
+        QVERIFY2(QFile::exists(installed("tresmon.exe")), "the refused uninstall removed files");
+        QVERIFY(!registry().isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installed("vigiado/starts.txt")), 40000);
+        Write(installed("vigiado/stop"), "");
+        QCOMPARE(program_->state(), QProcess::Running);
+    }
+
+    // The installer and the uninstaller as a person goes through them: each page in
+    // Portuguese, photographed (wine-screenshots/installerPages-*.png), Enter taking the
+    // default button; "Iniciar agora" left checked starts the program.
+    void installerPages() {
+        QProcess setup;
+        setup.setProcessEnvironment(wine_->environment());
+        setup.start(WineDesk::wine(), {kSetup, "/D=C:\\Tresmon"});
+        QVERIFY(setup.waitForStarted(5000));
+        const QStringList pages{"1-boas-vindas", "2-pasta", "3-componentes", "4-concluido"};
+        for (const QString& page : pages) {
+            QTRY_VERIFY_WITH_TIMEOUT(installerWindow().has_value(), 30000);
+            settle();
+            shoot(page);
+            const auto window = installerWindow();
+            QVERIFY(window && wine_->keyboardTo(*window));
+            display_->key("Return");
+        }
+        QVERIFY(setup.waitForFinished(60000));
+        QCOMPARE(setup.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->trayIcon().has_value(), 40000);  // "Iniciar agora"
+        shoot("5-programa-iniciado");
+
+        // Again while the program runs: the installer says so and offers to try again.
+        QProcess again;
+        again.setProcessEnvironment(wine_->environment());
+        again.start(WineDesk::wine(), {kSetup});
+        QVERIFY(again.waitForStarted(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(installerWindow().has_value(), 30000);
+        settle();
+        shoot("6-em-execucao");
+        const auto box = installerWindow();
+        QVERIFY(box && wine_->keyboardTo(*box));
+        display_->key("Escape");  // "Cancelar"
+        QVERIFY(again.waitForFinished(30000));
+        QVERIFY(QFile::exists(installed("tresmon.exe")));
+
+        // Closed, then removed through its uninstaller's pages.
+        QCOMPARE(wine({"taskkill", "/f", "/im", "tresmon.exe"}), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!wine_->trayIcon().has_value(), 20000);
+        QProcess uninstall;
+        uninstall.setProcessEnvironment(wine_->environment());
+        uninstall.start(WineDesk::wine(), {"C:\\Tresmon\\uninstall.exe"});
+        QVERIFY(uninstall.waitForStarted(5000));
+        for (const char* page : {"7-desinstalar", "8-desinstalado"}) {
+            QTRY_VERIFY_WITH_TIMEOUT(installerWindow().has_value(), 30000);
+            settle();
+            shoot(page);
+            const auto window = installerWindow();
+            QVERIFY(window && wine_->keyboardTo(*window));
+            display_->key("Return");
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("tresmon.exe")), 30000);
+    }
+
+private:
+    int wine(const QStringList& args) const {
+        QProcess p;
+        p.setProcessEnvironment(wine_->environment());
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(WineDesk::wine(), args);
+        if (!p.waitForFinished(120000)) return -1;
+        return p.exitCode();
+    }
+    int install() const { return wine({kSetup, "/S", "/D=C:\\Tresmon"}); }
+    QString installed(const QString& name) const {
+        return wine_->prefix() + "/drive_c/Tresmon/" + name;
+    }
+    QStringList findShortcuts() const {
+        QStringList found;
+        QDirIterator it(wine_->prefix() + "/drive_c/users", {"Tresmon.lnk"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) found << it.next();
+        return found;
+    }
+    // The uninstall entry as `reg query` prints it; empty when there is none.
+    QString registry() const {
+        QProcess p;
+        p.setProcessEnvironment(wine_->environment());
+        p.start(WineDesk::wine(), {"reg", "query", kUninstallKey});
+        p.waitForFinished(60000);
+        return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+    }
+    // The desk's three data files beside the program, with bytes of their own.
+    QMap<QString, QByteArray> writeData() const {
+        QMap<QString, QByteArray> data;
+        for (const QString& name : kDataFiles) {
+            data[name] = "dados do balc\xe3o: " + name.toLatin1() + "\r\n";
+            Write(installed(name), data[name]);
+        }
+        return data;
+    }
+    std::optional<WineDesk::Window> installerWindow() const {
+        for (const WineDesk::Window& w : wine_->windows())
+            if (w.title.contains("Tresmon")) return w;
+        return std::nullopt;
+    }
+    // Waits until the screen stops changing: a page is drawn.
+    void settle() const {
+        QImage last = display_->screenshot();
+        for (int i = 0; i < 40; ++i) {
+            QTest::qWait(250);
+            QImage now = display_->screenshot();
+            if (now == last) return;
+            last = now;
+        }
+    }
+    void shoot(const QString& what) const {
+        QDir().mkpath(TRESMON_WINE_SCREENSHOTS);
+        display_->screenshot().save(QStringLiteral(TRESMON_WINE_SCREENSHOTS "/%1-%2.png")
+                                        .arg(QTest::currentTestFunction(), what));
+    }
+
+    std::unique_ptr<VirtualDesk> display_;
+    std::unique_ptr<WineDesk> wine_;
+    std::unique_ptr<QProcess> program_;
+};
+
+QTEST_GUILESS_MAIN(WineInstallerTest)
+#include "WineInstallerTest.moc"
