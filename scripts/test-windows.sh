@@ -14,9 +14,10 @@ cmake --build "$dir" --parallel "$(nproc)"
 prefix=$(mktemp -d)
 trap 'WINEPREFIX="$prefix" /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$prefix"' EXIT
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-# One Wine server for every test; the single-instance marker is a window, so Wine needs a
-# display for it.
-xvfb-run -a bash -c "/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1; /usr/lib/wine/wineserver -p
+# One Wine server for every test, persistent from before the prefix is made: a server that
+# wineboot started ends a few seconds after it, and a test starting in that moment failed at
+# once with no output. The single-instance marker is a window, so Wine needs a display for it.
+xvfb-run -a bash -c "/usr/lib/wine/wineserver -p; /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
     ctest --test-dir '$dir' -L logic --no-tests=error --output-on-failure --parallel $(nproc)"
 cases=$(grep -hEo '^\[  PASSED  \] [0-9]+' "$dir/Testing/Temporary/LastTest.log" | awk '{s += $4} END {print s + 0}')
 skipped=$(grep -hEo '^\[  SKIPPED \] [0-9]+' "$dir/Testing/Temporary/LastTest.log" | awk '{s += $4} END {print s + 0}')
