@@ -69,13 +69,42 @@ int main() {
     // On the table as a start-up leaves it: loaded from the file.
     std::unique_ptr<TClientDataSet> loaded;
     CriarCDSDespertador(loaded, platform);
+    // The first check after a change walks the table once; the ones after it, none.
+    const double firstCheck = MedianMilliseconds(1, [&] { check.VerificarDespertador(*loaded); });
     const double verify = MedianMilliseconds(kRuns, [&] { check.VerificarDespertador(*loaded); });
+    // The reference: a plain loop over a vector of the calls' minutes and states.
+    struct Plain {
+        std::int64_t minute;
+        bool pending;
+    };
+    std::vector<Plain> plain;
+    const auto data = static_cast<std::size_t>(loaded->FieldIndex("DesData"));
+    const auto hora = static_cast<std::size_t>(loaded->FieldIndex("DesHora"));
+    const auto status = static_cast<std::size_t>(loaded->FieldIndex("DesStatus"));
+    for (int i = 0; i < loaded->RecordCount(); ++i) {
+        const Row& row = loaded->RowAt(i);
+        plain.push_back({static_cast<std::int64_t>(DayOf(ValueAsDateTime(row[data]))) * 1440 +
+                             MillisecondsOfDay(ValueAsDateTime(row[hora])) / 60'000,
+                         ValueAsInteger(row[status]) == 0});
+    }
+    const std::int64_t nowMinute =
+        DayOf(clock.Now()) * 1440 + MillisecondsOfDay(clock.Now()) / 60'000;
+    volatile int plainDue = 0;
+    const double reference = MedianMilliseconds(kRuns, [&] {
+        int due = 0;
+        for (const Plain& c : plain) due += c.pending && c.minute <= nowMinute;
+        plainDue = due;
+    });
 
     std::printf("calls: %d, despertar.xml: %.1f MB\n", kCalls, size / 1e6);
     std::printf("load (CriarCDSDespertador), median: %.2f ms\n", load);
     std::printf("save (SalvarDados, flushed and renamed), median: %.2f ms\n", save);
-    std::printf("due-call check with nothing due, median: %.3f ms (alerts: %d)\n", verify,
-                ui.alerts);
+    std::printf(
+        "due-call check with nothing due, median: %.4f ms (alerts: %d); the first "
+        "after a change: %.3f ms\n",
+        verify, ui.alerts, firstCheck);
+    std::printf("  reference, a plain loop over a vector of %zu calls: %.4f ms; ratio %.2f\n",
+                plain.size(), reference, verify / reference);
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -86,7 +86,10 @@ bool TField::IsNull() const {
 }
 
 std::int32_t TField::AsInteger() const {
-    const FieldValue& v = Value();
+    return ValueAsInteger(Value());
+}
+
+std::int32_t ValueAsInteger(const FieldValue& v) {
     if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
     if (const auto* s = std::get_if<std::string>(&v)) {
         try {
@@ -119,7 +122,10 @@ std::string TField::AsString() const {
 }
 
 TDateTime TField::AsDateTime() const {
-    const FieldValue& v = Value();
+    return ValueAsDateTime(Value());
+}
+
+TDateTime ValueAsDateTime(const FieldValue& v) {
     if (const auto* d = std::get_if<TDateTime>(&v)) return *d;
     if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
     return 0;
@@ -194,6 +200,7 @@ void TField::Clear() {
 // ---- TClientDataSet --------------------------------------------------------------------------
 
 void TClientDataSet::Close() {
+    ++generation_;
     rows_.clear();
     order_.clear();
     cursor_ = 0;
@@ -390,6 +397,7 @@ void TClientDataSet::Post() {
     } else {
         return;
     }
+    ++generation_;
     eof_ = false;
     state_ = State::Browse;
     buffer_.clear();
@@ -406,6 +414,7 @@ void TClientDataSet::Delete() {
     Cancel();
     const std::size_t position = std::min(cursor_, order_.size() - 1);
     const std::size_t rowIndex = order_[position];
+    ++generation_;
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
     for (std::size_t& r : order_)
@@ -426,6 +435,7 @@ int TClientDataSet::DeleteWhere(const std::function<bool(const Row&)>& doomed) {
         }
     }
     if (count == 0) return 0;
+    ++generation_;
     std::vector<std::size_t> moved(rows_.size());
     std::size_t kept = 0;
     for (std::size_t i = 0; i < rows_.size(); ++i) {

@@ -47,6 +47,10 @@ using Row = std::vector<FieldValue>;
 
 class TClientDataSet;
 
+// A value read as TField reads it: 0 when empty or unread (text that is no number throws).
+std::int32_t ValueAsInteger(const FieldValue& value);
+TDateTime ValueAsDateTime(const FieldValue& value);
+
 // A field of the current record (or of the row being inserted or edited).
 class TField {
 public:
@@ -120,6 +124,9 @@ public:
 
     // Rows in the order of the active index (for checks and the file writer).
     const Row& RowAt(int position) const { return rows_[order_[position]]; }
+    // Changes with every change of the rows (post, delete, load, create, close), so what is
+    // worked out from them can be kept until they change.
+    std::uint64_t Generation() const { return generation_; }
 
 private:
     friend class TField;
@@ -135,6 +142,7 @@ private:
     std::vector<FieldDef> fieldDefs_;
     std::vector<IndexDef> indexDefs_;
     std::string indexName_;
+    std::uint64_t generation_ = 0;
     std::vector<Row> rows_;           // storage; deleted rows are erased
     std::vector<std::size_t> order_;  // positions in rows_, in index order
     std::size_t cursor_ = 0;          // position in order_

@@ -372,6 +372,7 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
 
     fieldDefs_ = std::move(defs);
     rows_ = std::move(rows);
+    ++generation_;
     state_ = State::Browse;
     buffer_.clear();
     Reorder();

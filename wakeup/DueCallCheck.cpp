@@ -1,5 +1,8 @@
 #include "wakeup/DueCallCheck.h"
 
+#include <limits>
+#include <optional>
+
 #include "base/FileIO.h"
 #include "base/Formats.h"
 #include "base/uFuncao.h"
@@ -16,6 +19,32 @@ constexpr double kSaltoDoRelogio = 5.0 / 1440;
 
 std::int64_t MinuteOf(TDateTime moment) {
     return DayOf(moment) * 1440 + MillisecondsOfDay(moment) / 60'000;
+}
+
+// The minute a row's call falls due at; nothing for a given call or one without a date.
+std::optional<std::int64_t> PendingMinute(const Row& row, std::size_t status, std::size_t data,
+                                          std::size_t hora) {
+    if (ValueAsInteger(row[status]) != 0 || std::holds_alternative<std::monostate>(row[data]))
+        return std::nullopt;
+    return MinuteOf(static_cast<TDateTime>(DayOf(ValueAsDateTime(row[data]))) +
+                    ValueAsDateTime(row[hora]));
+}
+
+// The earliest minute from `from` on at which a pending call falls due.
+std::int64_t EarliestPendingFrom(const TClientDataSet& cds, std::int64_t from) {
+    const int fields[] = {cds.FieldIndex("DesStatus"), cds.FieldIndex("DesData"),
+                          cds.FieldIndex("DesHora")};
+    if (fields[0] < 0 || fields[1] < 0 || fields[2] < 0)
+        return std::numeric_limits<std::int64_t>::min();  // never sure: every check walks
+    const auto status = static_cast<std::size_t>(fields[0]);
+    const auto data = static_cast<std::size_t>(fields[1]);
+    const auto hora = static_cast<std::size_t>(fields[2]);
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    for (int i = 0; i < cds.RecordCount(); ++i) {
+        const auto minute = PendingMinute(cds.RowAt(i), status, data, hora);
+        if (minute && *minute >= from && *minute < earliest) earliest = *minute;
+    }
+    return earliest;
 }
 
 std::string Momento(TDateTime moment) {
@@ -73,6 +102,9 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
 
     // The clock moves on only while a box is open, so it is read again after each one.
     std::int64_t now = ReadClock();
+    if (nextDue_.table == &cds && nextDue_.generation == cds.Generation() &&
+        nextDue_.from == firstMinute_ && nextDue_.minute > now)
+        return;
     cds.First();
     while (!cds.Eof()) {
         if (f.status.AsInteger() == 0 && !f.data.IsNull()) {
@@ -102,6 +134,7 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
         }
         cds.Next();
     }
+    nextDue_ = {&cds, cds.Generation(), firstMinute_, EarliestPendingFrom(cds, firstMinute_)};
 }
 
 }  // namespace wakeup

@@ -53,6 +53,17 @@ private:
     AlertUi& ui_;
     std::int64_t firstMinute_;  // calls from this minute on ring
     TDateTime lastReading_;     // the clock at the last look
+
+    // The earliest minute, from `from` on, at which a pending call of `table` falls due, as of
+    // the table's `generation`: until the table changes or the clock goes back, a check before
+    // that minute has nothing to ring and walks no rows.
+    struct NextDue {
+        const TClientDataSet* table = nullptr;
+        std::uint64_t generation = 0;
+        std::int64_t from = 0;
+        std::int64_t minute = 0;
+    };
+    NextDue nextDue_;
 };
 
 }  // namespace wakeup

@@ -402,4 +402,53 @@ TEST_F(DueCallCheckTest, FailedSaveStillShowsTheAlertThenTheError) {
     EXPECT_EQ(StatusOf(1), 1);
 }
 
+// With nothing due, a check walks no rows (the cursor stays where it was) until the table
+// changes or the clock reaches the next pending call; each such change is seen at once.
+TEST_F(DueCallCheckTest, NothingDueWalksNoRowsUntilSomethingChanges) {
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a call added for now",
+         [this] {
+             Add({2, kDia, At(8, 10), "810"});
+         }},
+        {"the call edited to now",
+         [this] {
+             cds->First();
+             cds->Edit();
+             cds->FieldByName("DesHora").SetAsDateTime(At(8, 10));
+             cds->FieldByName("DesApto").SetAsString("810");
+             cds->Post();
+         }},
+        {"the file read again with a call for now",
+         [this] {
+             Add({2, kDia, At(8, 10), "810"});
+             const std::string xml = cds->SaveToXml();
+             cds->Locate("DesCodigo", std::int32_t{2});
+             cds->Delete();
+             cds->LoadFromXml(xml, "despertar.xml");
+         }},
+        {"the clock reaching the call", [this] { clock.Set(kDia + At(9, 0)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.file("despertar.xml"));  // the row before saved its own
+        SetUp();
+        ui = RecordingUi{};
+        Add({1, kDia, At(9, 0), "900"});
+        clock.Set(kDia + At(8, 10));
+        DueCallCheck check = Check(kDia + At(8, 0));
+        check.VerificarDespertador(*cds);
+        cds->First();
+        check.VerificarDespertador(*cds);
+        EXPECT_FALSE(cds->Eof()) << "the check walked the table with nothing due";
+        EXPECT_TRUE(ui.titles.empty());
+
+        c.change();
+        check.VerificarDespertador(*cds);
+        ASSERT_EQ(ui.titles.size(), 1u);
+    }
+}
+
 }  // namespace
