@@ -41,9 +41,10 @@ std::optional<std::int32_t> CodigoNumerico(const std::string& codigo) {
 }
 
 LinhaGrid LinhaDoRegistro(const CamposTabela& f) {
-    return {f.codigo.AsString(), f.data.AsString(),  FormatDateTime("hh:nn", f.hora.AsDateTime()),
-            f.apto.AsString(),   f.placa.AsString(), f.obs.AsString(),
-            f.data.AsDateTime(), f.status.AsInteger() == 1};
+    return {
+        f.codigo.AsString(), f.data.AsString(),        FormatDateTime("hh:nn", f.hora.AsDateTime()),
+        f.apto.AsString(),   f.placa.AsString(),       f.obs.AsString(),
+        f.data.AsDateTime(), f.status.AsInteger() == 1};
 }
 
 std::vector<LinhaGrid> CarregarGrid(TClientDataSet& cds) {
@@ -125,14 +126,10 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma,
         return true;
     });
     if (removidos == 0) return 0;
-    // One save, with the rows in code order as the removals one by one used to leave them.
-    cds.SetIndexName("OrdenarCodigodx");
-    try {
-        SalvarDados(cds, plataforma);
-    } catch (...) {
-        cds.SetIndexName("OrdenarDataHoradx");
-        throw;  // the calls stay removed; the next save writes them
-    }
+    // One save, with the rows in code order as the removals one by one used to leave them;
+    // written in that order without switching the table to it and back. A failed save leaves
+    // the calls removed; the next save writes them.
+    SalvarDados(cds, plataforma, "OrdenarCodigodx");
     cds.SetIndexName("OrdenarDataHoradx");
     return removidos;
 }

@@ -232,9 +232,14 @@ void TClientDataSet::SetIndexName(const std::string& name) {
 }
 
 std::vector<std::size_t> TClientDataSet::ActiveKeyFields(bool requireAll) const {
+    return KeyFields(indexName_, requireAll);
+}
+
+std::vector<std::size_t> TClientDataSet::KeyFields(const std::string& indexName,
+                                                   bool requireAll) const {
     std::vector<std::size_t> keys;
     for (const IndexDef& d : indexDefs_) {
-        if (d.name != indexName_) continue;
+        if (d.name != indexName) continue;
         std::size_t start = 0;
         while (start <= d.fields.size()) {
             std::size_t end = d.fields.find(';', start);
@@ -252,9 +257,33 @@ std::vector<std::size_t> TClientDataSet::ActiveKeyFields(bool requireAll) const 
 }
 
 bool TClientDataSet::CaseInsensitiveIndex() const {
+    return CaseInsensitive(indexName_);
+}
+
+bool TClientDataSet::CaseInsensitive(const std::string& indexName) const {
     for (const IndexDef& d : indexDefs_)
-        if (d.name == indexName_) return d.options == IndexOption::CaseInsensitive;
+        if (d.name == indexName) return d.options == IndexOption::CaseInsensitive;
     return false;
+}
+
+std::vector<std::size_t> TClientDataSet::OrderBy(const std::string& indexName) const {
+    if (indexName == indexName_) return order_;
+    if (std::none_of(indexDefs_.begin(), indexDefs_.end(),
+                     [&](const IndexDef& d) { return d.name == indexName; }))
+        throw std::runtime_error("Índice '" + indexName + "' não encontrado");
+    const std::vector<std::size_t> keys = KeyFields(indexName, false);
+    const bool ci = CaseInsensitive(indexName);
+    // From the rows' storage order, as a switch to that index sorts them.
+    std::vector<std::size_t> order(rows_.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
+        for (const std::size_t k : keys) {
+            const int c = CompareValues(rows_[x][k], rows_[y][k], ci);
+            if (c != 0) return c < 0;
+        }
+        return false;
+    });
+    return order;
 }
 
 bool TClientDataSet::Less(const Row& a, const Row& b) const {

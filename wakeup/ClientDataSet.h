@@ -121,6 +121,9 @@ public:
     // Throws std::runtime_error when the file cannot be read as a data packet.
     void LoadFromXml(const std::string& bytes, const std::string& sourceName);
     std::string SaveToXml() const;
+    // The rows in the order of `indexName`, written without making it the active index: the
+    // table keeps its order and nothing is sorted back afterwards.
+    std::string SaveToXml(const std::string& indexName) const;
 
     // Rows in the order of the active index (for checks and the file writer).
     const Row& RowAt(int position) const { return rows_[order_[position]]; }
@@ -136,6 +139,11 @@ private:
     // Fields of the active index; a missing one raises, or is left out when !requireAll.
     std::vector<std::size_t> ActiveKeyFields(bool requireAll = true) const;
     bool CaseInsensitiveIndex() const;
+    std::vector<std::size_t> KeyFields(const std::string& indexName, bool requireAll) const;
+    bool CaseInsensitive(const std::string& indexName) const;
+    // Positions in rows_ in the order of `indexName`, as SetIndexName would make it.
+    std::vector<std::size_t> OrderBy(const std::string& indexName) const;
+    std::string WriteXml(const std::vector<std::size_t>& order) const;
     std::size_t PlaceFor(std::size_t rowIndex) const;
     const Row& CurrentRow() const;
 

@@ -380,6 +380,14 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
 }
 
 std::string TClientDataSet::SaveToXml() const {
+    return WriteXml(order_);
+}
+
+std::string TClientDataSet::SaveToXml(const std::string& indexName) const {
+    return WriteXml(OrderBy(indexName));
+}
+
+std::string TClientDataSet::WriteXml(const std::vector<std::size_t>& order) const {
     std::string out = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">";
     out += "<METADATA><FIELDS>";
     for (const FieldDef& def : fieldDefs_) {
@@ -401,7 +409,7 @@ std::string TClientDataSet::SaveToXml() const {
         AppendText(prefix, def.name);
         prefixes.push_back(prefix + "=\"");
     }
-    for (const std::size_t index : order_) {
+    for (const std::size_t index : order) {
         const Row& row = rows_[index];
         out += "<ROW";
         for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {

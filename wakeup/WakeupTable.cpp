@@ -87,11 +87,24 @@ int CodigoGenerator(TClientDataSet& cdsDespertador) {
     return next;
 }
 
-void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlataforma) {
+namespace {
+
+void Gravar(platform::Platform& pPlataforma, const std::string& xml) {
     const std::string path = WakeupFilePath(pPlataforma);
     std::string reason;
-    if (!pPlataforma.replaceFile(path, cdsDespertador.SaveToXml(), reason))
+    if (!pPlataforma.replaceFile(path, xml, reason))
         throw ErroAoGravar("Unable to write to " + path + " (" + reason + ")");
+}
+
+}  // namespace
+
+void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlataforma) {
+    Gravar(pPlataforma, cdsDespertador.SaveToXml());
+}
+
+void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlataforma,
+                 const std::string& ordem) {
+    Gravar(pPlataforma, cdsDespertador.SaveToXml(ordem));
 }
 
 }  // namespace wakeup

@@ -45,5 +45,8 @@ public:
 // Writes the whole table to despertar.xml, replacing the file atomically. Throws ErroAoGravar,
 // "Unable to write to <path> (<reason>)", when that fails; the old file then stays.
 void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlataforma);
+// The same, the rows written in the order of the index `ordem`; the table's order stays.
+void SalvarDados(const TClientDataSet& cdsDespertador, platform::Platform& pPlataforma,
+                 const std::string& ordem);
 
 }  // namespace wakeup
