@@ -47,6 +47,30 @@ LinhaGrid LinhaDoRegistro(const CamposTabela& f) {
         f.data.AsDateTime(), f.status.AsInteger() == 1};
 }
 
+LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position) {
+    const Row& row = cds.RowAt(position);
+    const std::vector<FieldDef>& defs = cds.FieldDefs();
+    const auto text = [&](const char* campo) {
+        const int i = cds.FieldIndex(campo);
+        return i < 0 ? std::string()
+                     : ValueAsString(row[static_cast<std::size_t>(i)],
+                                     defs[static_cast<std::size_t>(i)].type);
+    };
+    const auto value = [&](const char* campo) -> const FieldValue& {
+        static const FieldValue kEmpty;
+        const int i = cds.FieldIndex(campo);
+        return i < 0 ? kEmpty : row[static_cast<std::size_t>(i)];
+    };
+    return {text("DesCodigo"),
+            text("DesData"),
+            FormatDateTime("hh:nn", ValueAsDateTime(value("DesHora"))),
+            text("DesApto"),
+            text("DesPlaca"),
+            text("DesObs"),
+            ValueAsDateTime(value("DesData")),
+            ValueAsInteger(value("DesStatus")) == 1};
+}
+
 std::vector<LinhaGrid> CarregarGrid(TClientDataSet& cds) {
     std::vector<LinhaGrid> linhas;
     cds.SetIndexName("OrdenarDataHoradx");

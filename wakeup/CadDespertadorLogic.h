@@ -36,6 +36,8 @@ std::optional<std::int32_t> CodigoNumerico(const std::string& codigo);
 
 // The grid row of the current record.
 LinhaGrid LinhaDoRegistro(const CamposTabela& f);
+// The same for the row at `position` of the active index, the cursor left where it is.
+LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position);
 
 // Rows in date-and-time order ("OrdenarDataHoradx" is left active); one empty row for an empty
 // table.

@@ -103,13 +103,16 @@ std::int32_t ValueAsInteger(const FieldValue& v) {
 }
 
 std::string TField::AsString() const {
-    const FieldValue& v = Value();
+    return ValueAsString(Value(), Def().type);
+}
+
+std::string ValueAsString(const FieldValue& v, FieldType type) {
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
     if (const auto* u = std::get_if<UnreadText>(&v)) return u->text;
     if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
     if (const auto* d = std::get_if<TDateTime>(&v)) {
         const FormatSettings& f = AppFormats();
-        switch (Def().type) {
+        switch (type) {
             case FieldType::Date:
                 return FormatDateTime(f.ShortDateFormat, *d, f);
             case FieldType::Time:

@@ -50,6 +50,8 @@ class TClientDataSet;
 // A value read as TField reads it: 0 when empty or unread (text that is no number throws).
 std::int32_t ValueAsInteger(const FieldValue& value);
 TDateTime ValueAsDateTime(const FieldValue& value);
+// "" when empty; a date in the short date format, a time in the long time format.
+std::string ValueAsString(const FieldValue& value, FieldType type);
 
 // A field of the current record (or of the row being inserted or edited).
 class TField {

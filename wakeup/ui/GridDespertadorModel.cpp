@@ -26,21 +26,50 @@ const std::string& Cell(const wakeup::LinhaGrid& l, int column) {
 
 }  // namespace
 
-void GridDespertadorModel::Reset(std::vector<wakeup::LinhaGrid> linhas) {
+std::vector<wakeup::LinhaGrid> GridDespertadorModel::Linhas() const {
+    std::vector<wakeup::LinhaGrid> linhas;
+    linhas.reserve(static_cast<std::size_t>(Count()));
+    for (int row = 0; row < Count(); ++row) linhas.push_back(Linha(row));
+    return linhas;
+}
+
+wakeup::LinhaGrid GridDespertadorModel::Linha(int row) const {
+    if (Shown() == 0 || row < 0 || row >= Shown()) return {};
+    return wakeup::LinhaNaPosicao(table_, Position(row));
+}
+
+void GridDespertadorModel::Reset() {
     beginResetModel();
-    linhas_ = std::move(linhas);
+    rows_ = table_.RecordCount();
+    hidden_ = -1;
     endResetModel();
 }
 
-void GridDespertadorModel::InsertLinha(int row, wakeup::LinhaGrid linha) {
+void GridDespertadorModel::InsertLinha(int row) {
+    // Unless the view knows every other row as the table has them (nothing hidden, no
+    // placeholder), the whole table again: a reload formats nothing.
+    if (Shown() == 0 || hidden_ >= 0 || rows_ != table_.RecordCount() - 1) return Reset();
     beginInsertRows({}, row, row);
-    linhas_.insert(linhas_.begin() + row, std::move(linha));
+    rows_ = table_.RecordCount();
     endInsertRows();
 }
 
 void GridDespertadorModel::RemoveLinha(int row) {
+    if (Shown() <= 1) return Reset();  // the placeholder takes its place
     beginRemoveRows({}, row, row);
-    linhas_.erase(linhas_.begin() + row);
+    --rows_;
+    endRemoveRows();
+}
+
+void GridDespertadorModel::HideLinha(int row) {
+    if (Shown() <= 1) {
+        beginResetModel();
+        hidden_ = Position(row);
+        endResetModel();
+        return;
+    }
+    beginRemoveRows({}, row, row);
+    hidden_ = Position(row);
     endRemoveRows();
 }
 
@@ -54,10 +83,12 @@ int GridDespertadorModel::columnCount(const QModelIndex& parent) const {
 
 QVariant GridDespertadorModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count()) return {};
-    if (role == Qt::DisplayRole)
-        return QString::fromStdString(Cell(Linha(index.row()), index.column()));
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignLeft | Qt::AlignVCenter);
-    const wakeup::LinhaGrid& linha = Linha(index.row());
+    if (role != Qt::DisplayRole && role != Qt::ForegroundRole && role != Qt::ToolTipRole &&
+        role != Qt::DecorationRole && role != Qt::FontRole)
+        return {};
+    const wakeup::LinhaGrid linha = Linha(index.row());
+    if (role == Qt::DisplayRole) return QString::fromStdString(Cell(linha, index.column()));
     if (role == Qt::ForegroundRole)
         return wakeup::LinhaUltrapassada(linha, clock_.Now()) ? QColor(255, 0, 0)
                                                               : QColor(Qt::black);

@@ -13,24 +13,34 @@ constexpr int cCOL_APTO = 3;
 constexpr int cCOL_PLACAVEICULO = 4;
 constexpr int cCOL_OBS = 5;
 
-// The wake-up call editor's grid rows, six text columns, the code first. The grid shows them
-// through a view, so a change touches one row, and a reload is one reset. A past call's row
-// has red text; a given call has a check mark ("Dado"), a missed one (past and still pending)
-// is bold with a warning sign ("Não dado").
+// The wake-up call editor's grid rows, six text columns, the code first. Nothing is copied:
+// each cell is formatted from the table (in its date and time order) when the view asks for
+// it, so opening the editor over many calls costs what the screen shows. The editor tells the
+// model what changed in the table: a row added or removed, one hidden while it is edited, or
+// everything (a reload). A past call's row has red text; a given call has a check mark
+// ("Dado"), a missed one (past and still pending) is bold with a warning sign ("Não dado").
 class GridDespertadorModel : public QAbstractTableModel {
     Q_OBJECT
 
 public:
-    GridDespertadorModel(const Clock& clock, QObject* parent)
-        : QAbstractTableModel(parent), clock_(clock) {}
+    GridDespertadorModel(const Clock& clock, const wakeup::TClientDataSet& table, QObject* parent)
+        : QAbstractTableModel(parent), clock_(clock), table_(table) {}
 
-    const std::vector<wakeup::LinhaGrid>& Linhas() const { return linhas_; }
-    const wakeup::LinhaGrid& Linha(int row) const { return linhas_[static_cast<std::size_t>(row)]; }
-    int Count() const { return static_cast<int>(linhas_.size()); }
+    // Every row shown, formatted (the purge reads them); one empty row when there is none.
+    std::vector<wakeup::LinhaGrid> Linhas() const;
+    // The row shown at `row`, formatted; an empty one for the placeholder.
+    wakeup::LinhaGrid Linha(int row) const;
+    int Count() const { return Shown() == 0 ? 1 : Shown(); }
 
-    void Reset(std::vector<wakeup::LinhaGrid> linhas);
-    void InsertLinha(int row, wakeup::LinhaGrid linha);
+    // The table, in its active index, is what the grid shows (a reload).
+    void Reset();
+    // The table gained the row at `row` (its position in the table): one row more when the
+    // view mirrors the rest of the table, else a reload.
+    void InsertLinha(int row);
+    // The table lost the row shown at `row`.
     void RemoveLinha(int row);
+    // The row shown at `row` stays in the table but leaves the grid (while it is edited).
+    void HideLinha(int row);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -38,6 +48,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    int Shown() const { return rows_ - (hidden_ >= 0 ? 1 : 0); }
+    // The table position of the row shown at `row`.
+    int Position(int row) const { return hidden_ >= 0 && row >= hidden_ ? row + 1 : row; }
+
     const Clock& clock_;
-    std::vector<wakeup::LinhaGrid> linhas_;
+    const wakeup::TClientDataSet& table_;
+    int rows_ = 0;     // table rows the view knows of
+    int hidden_ = -1;  // table position of the row being edited
 };

@@ -174,7 +174,7 @@ void TFrmCadDespertador::BuildLayout() {
 
     ui.Grid = new QTableView(ui.pnlFundo);
     ui.Grid->setObjectName(QStringLiteral("Grid"));
-    model_ = new GridDespertadorModel(clock_, this);
+    model_ = new GridDespertadorModel(clock_, cdsDespertador, this);
     ui.Grid->setModel(model_);
     ui.Grid->setGeometry(0, 58, 695, 403);
     ui.Grid->setFocusPolicy(Qt::NoFocus);
@@ -248,20 +248,17 @@ void TFrmCadDespertador::MontarGrid() {
 }
 
 void TFrmCadDespertador::CarregarGrid() {
-    model_->Reset(wakeup::CarregarGrid(cdsDespertador));
+    cdsDespertador.SetIndexName("OrdenarDataHoradx");
+    model_->Reset();
 }
 
 void TFrmCadDespertador::MostrarRegistroAtual() {
-    // Mirrors the table when it holds every call but the one just posted, in the same order.
     const int row = cdsDespertador.RecNo() - 1;
-    const bool mirrors = model_->Count() == cdsDespertador.RecordCount() - 1 &&
-                         (model_->Count() == 0 || !model_->Linha(0).vazia());
-    if (!mirrors || row < 0) return CarregarGrid();
-    model_->InsertLinha(row, wakeup::LinhaDoRegistro(wakeup::CamposTabela(cdsDespertador)));
+    if (row < 0) return CarregarGrid();
+    model_->InsertLinha(row);
 }
 
 void TFrmCadDespertador::RemoverLinha(int row) {
-    if (model_->Count() == 1) return CarregarGrid();  // the empty row takes its place
     model_->RemoveLinha(row);
 }
 
@@ -390,10 +387,7 @@ void TFrmCadDespertador::EditarClick() {
         ui.edtPlacaVeiculo->setText(QString::fromStdString(linha.placa));
         ui.edtObs->setText(QString::fromStdString(linha.obs));
         // The call stays in the table; the grid hides it until the edit is done.
-        if (model_->Count() == 1)
-            model_->Reset({wakeup::LinhaGrid{}});
-        else
-            model_->RemoveLinha(row);
+        model_->HideLinha(row);
     });
 }
 
