@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 
 #include "base/Formats.h"
@@ -129,14 +130,12 @@ bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int co
     return true;
 }
 
-int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma,
-                         const std::vector<LinhaGrid>& linhas, TDateTime agora) {
-    // Each past row takes away one call with its code: the first in date and time order.
-    std::unordered_map<std::int32_t, int> aRemover;
-    for (const LinhaGrid& linha : linhas)
-        if (const auto codigo = CodigoNumerico(linha.codigo);
-            codigo && LinhaUltrapassada(linha, agora))
-            ++aRemover[*codigo];
+namespace {
+
+// Removes, for each code of `aRemover`, as many calls with it as it says (the first in the
+// active index's order), and saves once.
+int RemoverCodigos(TClientDataSet& cds, platform::Platform& plataforma,
+                   std::unordered_map<std::int32_t, int>& aRemover) {
     if (aRemover.empty()) return 0;
     const int indice = cds.FieldIndex("DesCodigo");
     if (indice < 0) throw std::runtime_error("Campo 'DesCodigo' não encontrado");
@@ -156,6 +155,41 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma,
     SalvarDados(cds, plataforma, "OrdenarCodigodx");
     cds.SetIndexName("OrdenarDataHoradx");
     return removidos;
+}
+
+}  // namespace
+
+int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
+                         int oculta) {
+    const int fields[] = {cds.FieldIndex("DesCodigo"), cds.FieldIndex("DesData"),
+                          cds.FieldIndex("DesHora")};
+    if (fields[0] < 0 || fields[1] < 0 || fields[2] < 0)
+        throw std::runtime_error("Campo do despertador não encontrado");
+    const auto [codigo, data, hora] =
+        std::tuple(static_cast<std::size_t>(fields[0]), static_cast<std::size_t>(fields[1]),
+                   static_cast<std::size_t>(fields[2]));
+    const FieldType tipoCodigo = cds.FieldDefs()[codigo].type;
+    const std::int64_t hoje = DayOf(agora);
+    const std::int64_t minutoAgora = MillisecondsOfDay(agora) / 60'000;
+    // What LinhaUltrapassada says of the row the grid shows, read without formatting it.
+    const auto passou = [&](const Row& row) {
+        const FieldValue& d = row[data];
+        if (std::holds_alternative<std::monostate>(d)) return false;
+        if (const auto* texto = std::get_if<std::string>(&d); texto && texto->empty()) return false;
+        if (const auto* texto = std::get_if<UnreadText>(&d); texto && texto->text.empty())
+            return false;
+        const std::int64_t dia = DayOf(ValueAsDateTime(d));
+        return dia < hoje || (dia == hoje &&
+                              MillisecondsOfDay(ValueAsDateTime(row[hora])) / 60'000 < minutoAgora);
+    };
+    std::unordered_map<std::int32_t, int> aRemover;
+    for (int position = 0; position < cds.RecordCount(); ++position) {
+        if (position == oculta) continue;
+        const Row& row = cds.RowAt(position);
+        if (!passou(row)) continue;
+        if (const auto c = CodigoNumerico(ValueAsString(row[codigo], tipoCodigo))) ++aRemover[*c];
+    }
+    return RemoverCodigos(cds, plataforma, aRemover);
 }
 
 }  // namespace wakeup

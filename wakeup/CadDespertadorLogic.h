@@ -56,9 +56,11 @@ void IncluirRegistro(TClientDataSet& cds, platform::Platform& plataforma,
 bool EditarRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
                     const CamposDespertador& campos);
 bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo);
-// Removes the past rows' calls, then saves once; returns how many went. When the save fails,
-// the calls stay removed and the error goes on to the caller.
-int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma,
-                         const std::vector<LinhaGrid>& linhas, TDateTime agora);
+// Removes the calls of the past rows the grid shows (the table's rows in its active index but
+// the one at position `oculta`, being edited; -1 for none), each taking away one call with its
+// code, the first in date and time order; then saves once and returns how many went. When the
+// save fails, the calls stay removed and the error goes on to the caller.
+int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
+                         int oculta);
 
 }  // namespace wakeup

@@ -112,7 +112,7 @@ TEST_F(EditorTableTest, PurgeRemovesPastCallsAndSavesOnce) {
     Add(kHoje, "10:00", "agora");
     Add(kHoje + 1, "08:00", "amanha");
     const int saves = fake.filesReplaced;
-    EXPECT_EQ(RemoverUltrapassados(*cds, fake, CarregarGrid(*cds), kAgora), 2);
+    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 2);
     EXPECT_EQ(fake.filesReplaced, saves + 1);
     EXPECT_EQ(Rooms(), (std::vector<std::string>{"agora", "amanha"}));
     EXPECT_EQ(cds->IndexName(), "OrdenarDataHoradx");
@@ -157,7 +157,7 @@ TEST_F(EditorTableTest, PurgeLeavesTheFileTheSavesOneByOneLeft) {
     fresh->Close();
     fresh->CreateDataSet();
     fill(*fresh);
-    EXPECT_EQ(RemoverUltrapassados(*fresh, fake, CarregarGrid(*fresh), kAgora), 3);
+    EXPECT_EQ(RemoverUltrapassados(*fresh, fake, kAgora, -1), 3);
     EXPECT_EQ(folder.read("despertar.xml"), oneByOne);
 }
 
@@ -168,7 +168,8 @@ TEST_F(EditorTableTest, PurgeKeepsAFutureCallThatSharesItsCodeWithAPastOne) {
         TDateTime data;
         const char* hora;
         const char* apto;
-    } calls[] = {{kHoje + 1, "08:00", "futuro"}, {kHoje - 1, "23:00", "passado"},
+    } calls[] = {{kHoje + 1, "08:00", "futuro"},
+                 {kHoje - 1, "23:00", "passado"},
                  {kHoje, "11:00", "depois"}};
     for (const auto& c : calls) {
         cds->Insert();
@@ -178,7 +179,7 @@ TEST_F(EditorTableTest, PurgeKeepsAFutureCallThatSharesItsCodeWithAPastOne) {
         cds->FieldByName("DesApto").SetAsString(c.apto);
         cds->Post();
     }
-    EXPECT_EQ(RemoverUltrapassados(*cds, fake, CarregarGrid(*cds), kAgora), 1);
+    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 1);
     EXPECT_EQ(Rooms(), (std::vector<std::string>{"depois", "futuro"}));
 }
 
@@ -187,7 +188,7 @@ TEST_F(EditorTableTest, APurgeWhoseSaveFailsIsSavedByTheNextSave) {
     Add(kHoje + 1, "08:00", "amanha");
     const std::string before = folder.read("despertar.xml");
     fake.failReplaceFile = true;
-    EXPECT_THROW(RemoverUltrapassados(*cds, fake, CarregarGrid(*cds), kAgora), std::runtime_error);
+    EXPECT_THROW(RemoverUltrapassados(*cds, fake, kAgora, -1), std::runtime_error);
     EXPECT_EQ(folder.read("despertar.xml"), before);
     EXPECT_EQ(Rooms(), std::vector<std::string>{"amanha"});  // gone from the table all the same
 
@@ -203,10 +204,20 @@ TEST_F(EditorTableTest, APurgeWhoseSaveFailsIsSavedByTheNextSave) {
 TEST_F(EditorTableTest, PurgeUsesTheRealDateWhateverTheFormatBecame) {
     Add(kHoje - 1, "23:00", "ontem");
     Add(kHoje + 1, "08:00", "amanha");
-    const auto linhas = CarregarGrid(*cds);     // filled with dd/mm/yyyy
     AppFormats().ShortDateFormat = "dd/mm/yy";  // the password switched it meanwhile
-    EXPECT_EQ(RemoverUltrapassados(*cds, fake, linhas, kAgora), 1);
+    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 1);
     EXPECT_EQ(Rooms(), std::vector<std::string>{"amanha"});
+}
+
+// The call being edited is not in the grid: a purge leaves it, past or not; an earlier minute
+// of today is past, this minute is not.
+TEST_F(EditorTableTest, PurgeLeavesTheCallBeingEdited) {
+    Add(kHoje - 1, "23:00", "editado");
+    Add(kHoje - 1, "23:30", "ontem");
+    Add(kHoje, "09:59", "minuto-passado");
+    Add(kHoje, "10:00", "agora");
+    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, 0), 2);
+    EXPECT_EQ(Rooms(), (std::vector<std::string>{"editado", "agora"}));
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ public:
     // The row shown at `row`, formatted; an empty one for the placeholder.
     wakeup::LinhaGrid Linha(int row) const;
     int Count() const { return Shown() == 0 ? 1 : Shown(); }
+    // The table position of the row being edited, which the grid leaves out; -1 for none.
+    int HiddenPosition() const { return hidden_; }
 
     // The table, in its active index, is what the grid shows (a reload).
     void Reset();

@@ -421,7 +421,8 @@ void TFrmCadDespertador::RemoverUltrapassadosClick() {
             ~Reload() { form->CarregarGrid(); }  // also after a failed save: the calls went
         } reload{this};
         if (TFuncao::MsgConfirma("Deseja realmente excluir os registros ultrapassados?"))
-            wakeup::RemoverUltrapassados(cdsDespertador, platform_, model_->Linhas(), clock_.Now());
+            wakeup::RemoverUltrapassados(cdsDespertador, platform_, clock_.Now(),
+                                         model_->HiddenPosition());
     });
 }
 
