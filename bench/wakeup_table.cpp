@@ -1,10 +1,13 @@
 // A wake-up table of 20,000 calls: load of despertar.xml, SalvarDados (atomic, flushed), and
 // one run of the due-call check with nothing due.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <variant>
 #include <vector>
 
 #include "Median.h"
@@ -26,6 +29,74 @@ public:
     void Log(const std::string&) override {}
     int alerts = 0;
 };
+
+// The reference a good engineer would write for the save's text: each row put together in a
+// fixed buffer with plain pointer writes and appended whole; the same bytes for this table's
+// values (ASCII and Latin-1 text, "&" among them).
+std::string RowBufferXml(const TClientDataSet& cds, const std::string& head) {
+    std::string out = head;
+    out.reserve(head.size() + static_cast<std::size_t>(cds.RecordCount()) * 160);
+    const std::vector<FieldDef>& defs = cds.FieldDefs();
+    char row[2048];
+    for (int position = 0; position < cds.RecordCount(); ++position) {
+        const Row& values = cds.RowAt(position);
+        char* p = row;
+        const auto put = [&p](const char* text, std::size_t n) {
+            std::memcpy(p, text, n);
+            p += n;
+        };
+        const auto digits = [&p](int value, int width) {
+            for (int i = width - 1; i >= 0; --i, value /= 10)
+                p[i] = static_cast<char>('0' + value % 10);
+            p += width;
+        };
+        put("<ROW", 4);
+        for (std::size_t f = 0; f < defs.size(); ++f) {
+            if (std::holds_alternative<std::monostate>(values[f])) continue;
+            *p++ = ' ';
+            put(defs[f].name.data(), defs[f].name.size());
+            put("=\"", 2);
+            if (const auto* i = std::get_if<std::int32_t>(&values[f])) {
+                p = std::to_chars(p, row + sizeof row, *i).ptr;
+            } else if (const auto* d = std::get_if<TDateTime>(&values[f])) {
+                if (defs[f].type == FieldType::Time) {
+                    const std::int64_t ms = MillisecondsOfDay(*d);
+                    digits(static_cast<int>(ms / 3'600'000), 2);
+                    *p++ = ':';
+                    digits(static_cast<int>(ms / 60'000 % 60), 2);
+                    *p++ = ':';
+                    digits(static_cast<int>(ms % 60'000), 5);
+                } else {
+                    const DateParts date = DecodeDateTime(*d).date;
+                    digits(date.year, 4);
+                    digits(date.month, 2);
+                    digits(date.day, 2);
+                }
+            } else if (const auto* text = std::get_if<std::string>(&values[f])) {
+                for (std::size_t i = 0; i < text->size(); ++i) {
+                    const auto c = static_cast<unsigned char>((*text)[i]);
+                    if (c == '&') {
+                        put("&amp;", 5);
+                    } else if (c == '<') {
+                        put("&lt;", 4);
+                    } else if (c == '"') {
+                        put("&quot;", 6);
+                    } else if (c >= 0xC2 && c <= 0xC3 && i + 1 < text->size()) {
+                        *p++ = static_cast<char>(((c & 0x1F) << 6) |
+                                                 (static_cast<unsigned char>((*text)[++i]) & 0x3F));
+                    } else {
+                        *p++ = static_cast<char>(c);
+                    }
+                }
+            }
+            *p++ = '"';
+        }
+        put("/>", 2);
+        out.append(row, static_cast<std::size_t>(p - row));
+    }
+    out += "</ROWDATA></DATAPACKET>";
+    return out;
+}
 
 }  // namespace
 
@@ -96,7 +167,18 @@ int main() {
         plainDue = due;
     });
 
+    // The save's text beside the row-buffer reference, on the same table.
+    const std::string saved = cds->SaveToXml();
+    const std::string head = saved.substr(0, saved.find("<ROWDATA>") + 9);
+    const double text = MedianMilliseconds(kRuns, [&] { (void)cds->SaveToXml(); });
+    const double rowBuffer = MedianMilliseconds(kRuns, [&] { (void)RowBufferXml(*cds, head); });
+    const bool sameBytes = RowBufferXml(*cds, head) == saved;
+
     std::printf("calls: %d, despertar.xml: %.1f MB\n", kCalls, size / 1e6);
+    std::printf(
+        "save text (SaveToXml), median: %.2f ms; reference, a row-buffer writer: %.2f ms "
+        "(same bytes: %s); ratio %.2f\n",
+        text, rowBuffer, sameBytes ? "yes" : "NO", text / rowBuffer);
     std::printf("load (CriarCDSDespertador), median: %.2f ms\n", load);
     std::printf("save (SalvarDados, flushed and renamed), median: %.2f ms\n", save);
     std::printf(
