@@ -51,6 +51,17 @@ private:
         std::chrono::steady_clock::time_point started;
     };
     std::map<std::string, StartedSession> sessions_;
+    // What each listed file counts as running under, with the file as it was then.
+    struct FileStamp {
+        unsigned long long device = 0, inode = 0;
+        long long size = 0, modified = 0, modifiedNs = 0, changed = 0, changedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    struct KnownName {
+        FileStamp stamp;
+        std::string name;
+    };
+    mutable std::map<std::string, KnownName> runningNames_;
 };
 
 // One name per display, however it is written: ":0", ":0.0", ":00", "unix:0" and

@@ -256,23 +256,42 @@ std::optional<std::vector<std::string>> PosixPlatform::processNames() {
 
 std::string PosixPlatform::runningName(const std::string& path) const {
     const std::string whole = WholePath(path);
+    struct stat st {};
+    if (::lstat(whole.c_str(), &st) != 0) return BaseName(path);  // nothing there to read
+    // A link runs as its target, which may change without the link: resolved at every look.
+    if (S_ISLNK(st.st_mode)) {
+        if (char* target = ::realpath(whole.c_str(), nullptr)) {
+            // A link to a script runs the script, by the path it was started with.
+            const std::string name = BaseName(target);
+            ::free(target);
+            if (const int fd = ::open(whole.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
+                char head[2] = {};
+                const ssize_t n = ::read(fd, head, sizeof head);
+                ::close(fd);
+                if (n == 2 && head[0] == '#' && head[1] == '!') return "#!" + whole;
+            }
+            return name;
+        }
+        return BaseName(path);
+    }
+    // A file's name is worked out once, and again only when the file changed: a pass over a
+    // long list reads no file.
+    const FileStamp stamp{st.st_dev,         st.st_ino,          st.st_size,
+                          st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
+                          st.st_ctim.tv_nsec};
+    if (const auto known = runningNames_.find(whole);
+        known != runningNames_.end() && known->second.stamp == stamp)
+        return known->second.name;
+    std::string name = BaseName(path);
     // A script runs as its interpreter, with the path it was started by on the command line.
     if (const int fd = ::open(whole.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
         char head[2] = {};
         const ssize_t n = ::read(fd, head, sizeof head);
         ::close(fd);
-        if (n == 2 && head[0] == '#' && head[1] == '!') return "#!" + whole;
+        if (n == 2 && head[0] == '#' && head[1] == '!') name = "#!" + whole;
     }
-    // A link runs as its target.
-    struct stat st {};
-    if (::lstat(whole.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char* target = ::realpath(whole.c_str(), nullptr)) {
-            const std::string name = BaseName(target);
-            ::free(target);
-            return name;
-        }
-    }
-    return BaseName(path);
+    runningNames_[whole] = {stamp, name};
+    return name;
 }
 
 OpenResult PosixPlatform::open(const std::string& path, const std::string& folder) {

@@ -627,4 +627,31 @@ TEST(PosixPlatform, APlaybackDeviceIsSoundOutput) {
     EXPECT_FALSE(platform::HasPlaybackDevice("/nonexistent/snd"));
 }
 
+// What a listed file runs under is known again as soon as the file changes: a program
+// replaced by a script under the same name, a script turned back into a program, a file that
+// went, a link put in its place.
+TEST(PosixPlatform, ARunningNameFollowsTheFileAsItChanges) {
+    TempFolder folder;
+    const std::string listed = folder.file("leitor");
+    platform::PosixPlatform posix;
+    folder.write("leitor",
+                 "\x7f"
+                 "ELF not a script");
+    EXPECT_EQ(posix.runningName(listed), "leitor");
+    EXPECT_EQ(posix.runningName(listed), "leitor");
+    folder.write("leitor", "#!/bin/sh\n");
+    EXPECT_EQ(posix.runningName(listed), "#!" + listed);
+    folder.write("leitor",
+                 "\x7f"
+                 "ELF a program again, longer");
+    EXPECT_EQ(posix.runningName(listed), "leitor");
+    std::filesystem::remove(listed);
+    EXPECT_EQ(posix.runningName(listed), "leitor");
+    folder.write("alvo",
+                 "\x7f"
+                 "ELF");
+    std::filesystem::create_symlink(folder.file("alvo"), listed);
+    EXPECT_EQ(posix.runningName(listed), "alvo");
+}
+
 }  // namespace
