@@ -4,6 +4,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTimer>
 
 #include "base/Formats.h"
@@ -57,12 +58,20 @@ void TEditHora::focusInEvent(QFocusEvent* event) {
     // The caret before the first character, nothing selected (also after Qt's own selection).
     deselect();
     setCursorPosition(0);
+    touchedSinceFocus_ = false;
     QTimer::singleShot(0, this, [this] {
-        if (hasFocus()) {
+        // Not over keys already typed (Enter then the time at once): the caret would jump
+        // back after the first digit and "0730" become 73:0x.
+        if (hasFocus() && !touchedSinceFocus_) {
             deselect();
             setCursorPosition(0);
         }
     });
+}
+
+void TEditHora::mousePressEvent(QMouseEvent* event) {
+    touchedSinceFocus_ = true;
+    QLineEdit::mousePressEvent(event);
 }
 
 void TEditHora::focusOutEvent(QFocusEvent* event) {
@@ -74,6 +83,7 @@ void TEditHora::focusOutEvent(QFocusEvent* event) {
 }
 
 void TEditHora::keyPressEvent(QKeyEvent* event) {
+    touchedSinceFocus_ = true;
     // ":" right after one hour digit: the digit is the hour, so it moves right behind a 0.
     // Otherwise the mask jumps over its ":" and the blank beside the digit would be completed
     // from the remembered time ("1:30" read as 16:30).

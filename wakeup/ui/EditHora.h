@@ -30,6 +30,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     bool VerHoraOk();
@@ -37,4 +38,5 @@ private:
     TDateTime fHora = 0;
     std::string sHora = "00:00:00";
     std::string sFormato = "hh:nn";
+    bool touchedSinceFocus_ = false;  // a key or a click came since the field got the focus
 };

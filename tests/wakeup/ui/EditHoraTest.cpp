@@ -121,6 +121,18 @@ private slots:
         QCOMPARE(field_->Hora(), hora);
     }
 
+    // Enter into the field and the time typed at once, the first digit before the field's
+    // own start-up work runs: every digit lands where it was typed.
+    void keysTypedAtOnceAfterEntering() {
+        field_->setText("21:26");
+        other_->setFocus();
+        field_->setFocus();
+        QTest::keyClick(field_, Qt::Key_0);
+        QCoreApplication::processEvents();  // what a loaded machine runs between two keys
+        QTest::keyClicks(field_, "730");
+        QCOMPARE(field_->displayText(), QStringLiteral("07:30"));
+    }
+
     void aRefusedTimeCanBeCorrected() {
         field_->setFocus();
         field_->setText("12:60");
