@@ -137,15 +137,8 @@ private slots:
         setup.setProcessEnvironment(wine_->environment());
         setup.start(WineDesk::wine(), {kSetup, "/D=C:\\Tresmon"});
         QVERIFY(setup.waitForStarted(5000));
-        const QStringList pages{"1-boas-vindas", "2-pasta", "3-componentes", "4-concluido"};
-        for (const QString& page : pages) {
-            QTRY_VERIFY_WITH_TIMEOUT(installerWindow().has_value(), 30000);
-            settle();
-            shoot(page);
-            const auto window = installerWindow();
-            QVERIFY(window && wine_->keyboardTo(*window));
-            display_->key("Return");
-        }
+        answerPages({"1-boas-vindas", "2-pasta", "3-componentes", "4-concluido"}, "Return");
+        if (QTest::currentTestFailed()) return;
         QVERIFY(setup.waitForFinished(60000));
         QCOMPARE(setup.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(wine_->trayIcon().has_value(), 40000);  // "Iniciar agora"
@@ -156,12 +149,8 @@ private slots:
         again.setProcessEnvironment(wine_->environment());
         again.start(WineDesk::wine(), {kSetup});
         QVERIFY(again.waitForStarted(5000));
-        QTRY_VERIFY_WITH_TIMEOUT(installerWindow().has_value(), 30000);
-        settle();
-        shoot("6-em-execucao");
-        const auto box = installerWindow();
-        QVERIFY(box && wine_->keyboardTo(*box));
-        display_->key("Escape");  // "Cancelar"
+        answerPages({"6-em-execucao"}, "Escape");  // "Cancelar"
+        if (QTest::currentTestFailed()) return;
         QVERIFY(again.waitForFinished(30000));
         QVERIFY(QFile::exists(installed("tresmon.exe")));
 
@@ -172,18 +161,24 @@ private slots:
         uninstall.setProcessEnvironment(wine_->environment());
         uninstall.start(WineDesk::wine(), {"C:\\Tresmon\\uninstall.exe"});
         QVERIFY(uninstall.waitForStarted(5000));
-        for (const char* page : {"7-desinstalar", "8-desinstalado"}) {
+        answerPages({"7-desinstalar", "8-desinstalado"}, "Return");
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("tresmon.exe")), 30000);
+    }
+
+private:
+    // For each page of the installer's window as it comes: photographed once drawn, then
+    // answered with `key`.
+    void answerPages(const QStringList& pages, const QString& key) const {
+        for (const QString& page : pages) {
             QTRY_VERIFY_WITH_TIMEOUT(installerWindow().has_value(), 30000);
             settle();
             shoot(page);
             const auto window = installerWindow();
             QVERIFY(window && wine_->keyboardTo(*window));
-            display_->key("Return");
+            display_->key(key);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("tresmon.exe")), 30000);
     }
-
-private:
     int wine(const QStringList& args) const {
         QProcess p;
         p.setProcessEnvironment(wine_->environment());

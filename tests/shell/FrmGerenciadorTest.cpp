@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <functional>
 
 #include "base/Formats.h"
 #include "base/ui/uFuncaoMsg.h"
@@ -62,6 +63,21 @@ void DoubleClickTheTrayIcon(const TFrmGerenciadorExecutaveis& w) {
 // One tick of a timer, without waiting for its interval.
 void Tick(QTimer* timer) {
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
+}
+
+// Runs the window's loop: the start-up's missed-calls box is looked at (`look`) and answered,
+// then "&Sair" with the hour's password ends the loop.
+void AnswerTheMissedBoxThenExit(TFrmGerenciadorExecutaveis& w, ModalAnswers& answers,
+                                const std::function<void(QWidget*)>& look = {}) {
+    answers.then([&w, look](QWidget* box) {
+        if (look) look(box);
+        ModalAnswers::click(QMessageBox::Ok)(box);
+        QTimer::singleShot(0, [&w] { Sair(w)->trigger(); });
+    });
+    answers.then(ModalAnswers::type(kSenhaAgora));
+    LoopDeadline deadline;
+    w.ShowModal();
+    QVERIFY2(!deadline.expired(), "the window's loop did not end");
 }
 
 }  // namespace
@@ -296,16 +312,10 @@ private slots:
         w.CriarCDSDespertador();
         QStringList listed;
         ModalAnswers answers;
-        answers.then([&](QWidget* box) {
+        AnswerTheMissedBoxThenExit(w, answers, [&](QWidget* box) {
             if (auto* lista = box->findChild<QPlainTextEdit*>("lista"))
                 listed = lista->toPlainText().split('\n');
-            ModalAnswers::click(QMessageBox::Ok)(box);
-            QTimer::singleShot(0, [&] { Sair(w)->trigger(); });
         });
-        answers.then(ModalAnswers::type(kSenhaAgora));
-        LoopDeadline deadline;
-        w.ShowModal();
-        QVERIFY2(!deadline.expired(), "the window's loop did not end");
         QCOMPARE(answers.texts.value(0),
                  QStringLiteral("Estes despertadores venceram com o programa fechado:"));
         QCOMPARE(listed.size(), 25);
@@ -325,14 +335,7 @@ private slots:
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         w.CriarCDSDespertador();
         ModalAnswers answers;
-        answers.then([&](QWidget* box) {
-            ModalAnswers::click(QMessageBox::Ok)(box);
-            QTimer::singleShot(0, [&] { Sair(w)->trigger(); });
-        });
-        answers.then(ModalAnswers::type(kSenhaAgora));
-        LoopDeadline deadline;
-        w.ShowModal();
-        QVERIFY2(!deadline.expired(), "the window's loop did not end");
+        AnswerTheMissedBoxThenExit(w, answers);
         QCOMPARE(answers.titles.value(0), QStringLiteral("Despertadores não dados"));
         QCOMPARE(answers.texts.value(0),
                  QStringLiteral("Estes despertadores venceram com o programa fechado:\n"
