@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Start-up cost and resident memory of the program: starts it RUNS times (15) on a virtual
+# Start-up cost and resident memory of the program, beside a bare Qt tray program (the
+# reference, bench/bare_tray.cpp): starts each RUNS times (15), alternating, on a virtual
 # display with a notification area, as on the desk (the window hides in the tray), each until
-# it goes idle (no CPU used for a whole second), and prints the medians of
-# the CPU time it used (from /proc/PID/schedstat, in nanoseconds), of the wall time until its
-# last CPU use, and of VmRSS. Then once more over a 20,000-call despertar.xml and 20 listed
-# programs. Usage: bench/startup_memory.sh [path/to/tresmon] (default build-release/tresmon)
+# it goes idle (no CPU used for a whole second), and prints the medians of the CPU time used
+# (from /proc/PID/schedstat), of the wall time until the last CPU use, and of VmRSS, with the
+# ratios and the machine's load. Then the program once more over a 20,000-call despertar.xml
+# and 20 listed programs.
+# Usage: bench/startup_memory.sh [path/to/tresmon [path/to/reference]]
+# (default build-release/tresmon and build-release/bench/bench_bare_tray)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 exe="${1:-build-release/tresmon}"
+reference="${2:-build-release/bench/bench_bare_tray}"
 runs="${RUNS:-15}"
 work=$(mktemp -d)
 desk=()
@@ -48,17 +52,26 @@ measure() {
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR + 1) / 2)]}'; }
 
-mkdir "$work/empty"
+mkdir "$work/empty" "$work/reference"
 cp "$exe" "$work/empty/tresmon"
-cpu=() wall=() rss=()
+cp "$reference" "$work/reference/tresmon"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+cpu=() wall=() rss=() rcpu=() rwall=() rrss=()
 for ((i = 0; i < runs; i++)); do
     read -r c w r < <(measure "$work/empty")
     cpu+=("$c") wall+=("$w") rss+=("$r")
+    read -r c w r < <(measure "$work/reference")
+    rcpu+=("$c") rwall+=("$w") rrss+=("$r")
 done
-echo "empty folder, $runs runs (medians):"
-echo "  CPU time until idle: $(median "${cpu[@]}") ms"
-echo "  wall time until the last CPU use: $(median "${wall[@]}") ms"
-echo "  resident memory: $(median "${rss[@]}") kB"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+echo "empty folder, $runs runs each, alternating (medians): tresmon / bare tray program / ratio"
+c=$(median "${cpu[@]}") rc=$(median "${rcpu[@]}")
+echo "  CPU time until idle: $c ms / $rc ms / $(ratio "$c" "$rc")"
+w=$(median "${wall[@]}") rw=$(median "${rwall[@]}")
+echo "  wall time until the last CPU use: $w ms / $rw ms / $(ratio "$w" "$rw")"
+r=$(median "${rss[@]}") rr=$(median "${rrss[@]}")
+echo "  resident memory: $r kB / $rr kB / $(ratio "$r" "$rr")"
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # A busy desk: a year of calls from tomorrow on, and 20 listed programs.
 mkdir "$work/busy"

@@ -26,6 +26,11 @@ public:
         ++snapshots;
         return PosixPlatform::processNames();
     }
+    std::optional<std::vector<std::string>> processNamesFor(
+        const std::vector<std::string>& wanted) override {
+        ++snapshots;
+        return PosixPlatform::processNamesFor(wanted);
+    }
     platform::OpenResult open(const std::string&, const std::string&) override {
         ++starts;
         return {};

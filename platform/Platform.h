@@ -70,6 +70,14 @@ public:
     // runningName() gives that script. A zombie counts under none.
     virtual std::optional<std::vector<std::string>> processNames() = 0;
 
+    // The same, for a caller that looks only for `wanted` (names as runningName() gives them):
+    // a back end may leave out what none of them could be, as the scripts interpreters run
+    // when no script is wanted.
+    virtual std::optional<std::vector<std::string>> processNamesFor(
+        const std::vector<std::string>& /*wanted*/) {
+        return processNames();
+    }
+
     // The name a program started from `path` counts under in processNames(): its file name;
     // for a link, its target's; for a script, the name its interpreter's process carries.
     virtual std::string runningName(const std::string& path) const = 0;

@@ -3,7 +3,8 @@
 # tree, and prints that folder. Debian packages no Qt for mingw-w64: this cross-compiles the
 # source of the very qtbase Debian packages here (that of qt6-base-dev, whose host tools it
 # uses), with its security fixes, with the mingw-w64 compilers. Only what a Widgets program
-# needs is built: Core, Gui, Widgets, the Windows platform and style plugins, the WinMain entry.
+# needs is built: Core, Gui, Widgets, PrintSupport (the day's calls on paper or PDF), the Windows
+# platform and style plugins, the WinMain entry.
 # A later run prints the folder at once, unless the recipe (the Qt version, the options and
 # targets below, the compiler settings) changed. About 20 minutes with 2 jobs.
 set -euo pipefail
@@ -16,10 +17,10 @@ options=(-release -qt-host-path /usr
     -no-feature-sql -no-feature-network -no-dbus -no-icu
     -qt-zlib -qt-libpng -qt-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre
     -no-feature-tabletevent)
-targets=(Widgets QWindowsIntegrationPlugin QWindowsVistaStylePlugin EntryPointImplementation)
+targets=(Widgets PrintSupport QWindowsIntegrationPlugin QWindowsVistaStylePlugin EntryPointImplementation)
 # What decides the result; a change of it builds anew. Bump the layout when the install
 # step changes.
-recipe=$(printf '%s\n' "$version" "${options[@]}" "${targets[@]}" "layout 2" |
+recipe=$(printf '%s\n' "$version" "${options[@]}" "${targets[@]}" "layout 3" |
          cat - cmake/mingw64-compilers.cmake | sha256sum | cut -c1-16)
 cache="${XDG_CACHE_HOME:-$HOME/.cache}/tresmon"
 prefix="$cache/qt6-win-$version"
@@ -60,12 +61,12 @@ fail() {
 cmake --build . --parallel "$(nproc)" --target "${targets[@]}" >>"$log" 2>&1 || fail
 # A whole install wants the modules that were not built: only the folders of what was built
 # install, each its own part.
-for folder in . src/corelib src/gui src/widgets src/entrypoint \
+for folder in . src/corelib src/gui src/widgets src/printsupport src/entrypoint \
               src/3rdparty/{freetype,harfbuzz-ng,libpng,pcre2,zlib} \
               src/plugins/platforms/windows src/plugins/styles/windowsvista; do
     cmake -DCMAKE_INSTALL_LOCAL_ONLY=1 -P "$folder/cmake_install.cmake" >>"$log" 2>&1 || fail
 done
-[ -f "$prefix/bin/Qt6Widgets.dll" ] && [ -f "$prefix/plugins/platforms/qwindows.dll" ] || fail
+[ -f "$prefix/bin/Qt6Widgets.dll" ] && [ -f "$prefix/bin/Qt6PrintSupport.dll" ] && [ -f "$prefix/plugins/platforms/qwindows.dll" ] || fail
 cd /
 rm -rf "$work"
 echo "$recipe" >"$prefix/recipe"

@@ -1,6 +1,7 @@
 #include "watchdog/ProcessCheck.h"
 
 #include <optional>
+#include <utility>
 
 #include "base/Formats.h"
 #include "base/uFuncao.h"
@@ -52,26 +53,30 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
         ~Done() { flag = false; }
     } done{running_};
 
+    // Each entry's name first (under what it starts runs under: a link's target, a script's
+    // interpreter), so the snapshot need hold only what could match one.
     const std::string separators = platform_.pathSeparators();
-    std::optional<std::unordered_set<std::string>> running;
-    std::unordered_set<std::string> requested;  // upper-case running names started in this pass
+    std::vector<std::pair<std::string, std::string>> entries;  // path, upper-case running name
+    std::vector<std::string> wanted;
     for (const std::string& element : TFuncao::GetDadosIni(platform_)) {
-        const std::string path = CleanListedPath(element);
+        std::string path = CleanListedPath(element);
         if (path.empty()) continue;
-        if (!running) {
-            const std::optional<std::vector<std::string>> snapshot = platform_.processNames();
-            if (!snapshot) {
-                // Without the list every program would look missing and start twice.
-                log.push_back("Lista de processos não pôde ser lida " +
-                              DateTimeToStr(clock_.Now()));
-                return log;
-            }
-            running = RunningNames(*snapshot);
-        }
+        std::string name = platform_.runningName(path);
+        wanted.push_back(name);
+        entries.emplace_back(std::move(path), AsciiUpper(name));
+    }
+    if (entries.empty()) return log;
+    const std::optional<std::vector<std::string>> snapshot = platform_.processNamesFor(wanted);
+    if (!snapshot) {
+        // Without the list every program would look missing and start twice.
+        log.push_back("Lista de processos não pôde ser lida " + DateTimeToStr(clock_.Now()));
+        return log;
+    }
+    const std::unordered_set<std::string> running = RunningNames(*snapshot);
+    std::unordered_set<std::string> requested;  // upper-case running names started in this pass
+    for (auto& [path, upper] : entries) {
+        if (running.count(upper) || !requested.insert(std::move(upper)).second) continue;
         const std::string vExecutavel = FileNamePart(path, separators);
-        // Under the name what it starts runs under: a link's target, a script's interpreter.
-        std::string upper = AsciiUpper(platform_.runningName(path));
-        if (running->count(upper) || !requested.insert(std::move(upper)).second) continue;
         const platform::OpenResult result = platform_.open(path, FolderPart(path, separators));
         if (result.ok)
             log.push_back(vExecutavel + " foi aberto " + DateTimeToStr(clock_.Now()));

@@ -29,6 +29,8 @@ public:
     std::string executableFilter() const override { return "Executáveis (*)"; }
     // This user's processes and those of the system's accounts.
     std::optional<std::vector<std::string>> processNames() override;
+    std::optional<std::vector<std::string>> processNamesFor(
+        const std::vector<std::string>& wanted) override;
     std::string runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
@@ -41,6 +43,8 @@ public:
     std::string LockFolder() const;
 
 private:
+    std::optional<std::vector<std::string>> ScanProcesses(bool withScripts);
+
     std::string runtimeRoot_;
     std::string home_;
     unsigned user_;

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -58,21 +59,24 @@ std::string ExecutableLinkName(const std::string& procDir) {
 // The name a process counts under: its executable's file name; for a script started through
 // its #! line the script's file name (the kernel records it as the command name, while the
 // executable is the interpreter); where the executable link is hidden, the command name. None
-// for a zombie.
-std::string ProcessName(const std::string& procDir, const std::string& cmdline) {
+// for a zombie. The command line is read only where it decides, into `cmdline`.
+std::string ProcessName(const std::string& procDir, std::optional<std::string>& cmdline) {
+    const auto commandLine = [&]() -> const std::string& {
+        if (!cmdline) cmdline = ReadSmallFile(procDir + "/cmdline");
+        return *cmdline;
+    };
+    const std::string exe = ExecutableLinkName(procDir);
+    // No executable and no command line: a zombie (or a kernel thread), which runs nothing.
+    if (exe.empty() && commandLine().empty()) return {};
     std::string comm = ReadSmallFile(procDir + "/comm");
     if (!comm.empty() && comm.back() == '\n') comm.pop_back();
-    const std::string exe = ExecutableLinkName(procDir);
-    if (exe.empty()) {
-        // No executable and no command line: a zombie (or a kernel thread), which runs nothing.
-        if (cmdline.empty()) return {};
-        return comm;
-    }
+    if (exe.empty()) return comm;
     if (comm.empty() || exe.compare(0, comm.size(), comm) == 0) return exe;
-    std::size_t start = cmdline.find('\0');
-    for (int arg = 1; arg <= 3 && start != std::string::npos && start + 1 < cmdline.size(); ++arg) {
-        const std::size_t end = cmdline.find('\0', start + 1);
-        const std::string name = BaseName(cmdline.substr(start + 1, end - start - 1));
+    const std::string& args = commandLine();
+    std::size_t start = args.find('\0');
+    for (int arg = 1; arg <= 3 && start != std::string::npos && start + 1 < args.size(); ++arg) {
+        const std::size_t end = args.find('\0', start + 1);
+        const std::string name = BaseName(args.substr(start + 1, end - start - 1));
         if (name.compare(0, comm.size(), comm) == 0) return name;
         start = end;
     }
@@ -214,6 +218,19 @@ int SpawnDetached(const std::vector<std::string>& args, const std::string& folde
 }  // namespace
 
 std::optional<std::vector<std::string>> PosixPlatform::processNames() {
+    return ScanProcesses(true);
+}
+
+// A script is known by its command line; without one wanted, most command lines go unread.
+std::optional<std::vector<std::string>> PosixPlatform::processNamesFor(
+    const std::vector<std::string>& wanted) {
+    const bool scripts = std::any_of(wanted.begin(), wanted.end(), [](const std::string& name) {
+        return name.rfind("#!", 0) == 0;
+    });
+    return ScanProcesses(scripts);
+}
+
+std::optional<std::vector<std::string>> PosixPlatform::ScanProcesses(bool withScripts) {
     DIR* proc = ::opendir("/proc");
     if (proc == nullptr) return std::nullopt;
     std::vector<std::string> names;
@@ -229,11 +246,13 @@ std::optional<std::vector<std::string>> PosixPlatform::processNames() {
         struct stat owner {};
         if (::stat(procDir.c_str(), &owner) != 0) continue;
         if (owner.st_uid != user_ && owner.st_uid >= kFirstUserId) continue;
-        const std::string cmdline = ReadSmallFile(procDir + "/cmdline");
+        std::optional<std::string> cmdline;
         std::string name = ProcessName(procDir, cmdline);
         if (name.empty()) continue;
         names.push_back(std::move(name));
-        if (std::string script = ScriptName(procDir, cmdline); !script.empty())
+        if (!withScripts) continue;
+        if (!cmdline) cmdline = ReadSmallFile(procDir + "/cmdline");
+        if (std::string script = ScriptName(procDir, *cmdline); !script.empty())
             names.push_back(std::move(script));
     }
     ::closedir(proc);

@@ -25,6 +25,10 @@ public:
     std::optional<std::vector<std::string>> processNames() override {
         return real_->processNames();
     }
+    std::optional<std::vector<std::string>> processNamesFor(
+        const std::vector<std::string>& wanted) override {
+        return real_->processNamesFor(wanted);
+    }
     std::string runningName(const std::string& path) const override {
         return real_->runningName(path);
     }

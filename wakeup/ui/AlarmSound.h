@@ -4,8 +4,6 @@
 #include <QPointer>
 #include <QString>
 
-class QSoundEffect;
-
 // Plays a sound four times, one second apart, without blocking: each start cuts off whatever
 // this player is still playing, as several alerts share it.
 class AlarmSound : public QObject {
@@ -19,6 +17,7 @@ public:
 private:
     void Start(const QString& wavPath);
 
-    QSoundEffect* effect_ = nullptr;  // made at the first alarm, so a quiet run never loads it
+    QObject* effect_ = nullptr;  // a QSoundEffect, made at the first alarm: a quiet run never
+                                 // loads the sound libraries
     int starts_ = 0;
 };

@@ -34,12 +34,32 @@ QByteArray SilentWav() {
     return wav;
 }
 
+// Whether this process has mapped Qt Multimedia's library.
+bool MultimediaLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+}
+
 }  // namespace
 
 class AlarmSoundTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Runs first: nothing before it has played.
+    void theSoundLibrariesLoadAtTheFirstAlarm() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("despertar.wav");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(SilentWav());
+        file.close();
+        AlarmSound sound;
+        QVERIFY(!MultimediaLoaded());
+        sound.PlayFourTimes(path);
+        QVERIFY(MultimediaLoaded());
+    }
+
     void fourStartsOneSecondApartWithoutBlocking_data() {
         QTest::addColumn<bool>("fileExists");
         QTest::newRow("a real sound") << true;
