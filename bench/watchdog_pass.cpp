@@ -1,5 +1,6 @@
 // One watchdog pass with 20, then 2,000 listed executables against this machine's real process
-// list, next to one bare scan of the process list. Starts are counted, not made.
+// list, next to one snapshot of the back end alone and to the reference: a bare scan of /proc
+// that reads each process's comm, as a plain tool would. Starts are counted, not made.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +18,19 @@
 using namespace watchdog;
 
 namespace {
+
+// The reference: one pass over /proc reading each process's command name.
+std::vector<std::string> BareCommScan() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.empty() || pid[0] < '1' || pid[0] > '9') continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        if (std::getline(comm, name)) names.push_back(std::move(name));
+    }
+    return names;
+}
 
 class CountingPlatform : public platform::PosixPlatform {
 public:
@@ -63,6 +77,7 @@ void Measure(CountingPlatform& platform, const std::filesystem::path& folder, in
     MockClock clock(45000);
     ProcessCheck check(platform, clock);
     const int runs = count > 100 ? 50 : 200;
+    const double reference = 1000 * MedianMilliseconds(runs, [] { BareCommScan(); });
     platform.snapshots = 0;
     const double scan = 1000 * MedianMilliseconds(runs, [&] { platform.processNames(); });
     platform.snapshots = 0;
@@ -70,14 +85,20 @@ void Measure(CountingPlatform& platform, const std::filesystem::path& folder, in
     const double pass = 1000 * MedianMilliseconds(runs, [&] { check.ProgramaAberto(); });
 
     std::printf("listed executables: %d (%d of them not running)\n", count, platform.starts / runs);
-    std::printf("  bare process-list scan, median: %.0f us\n", scan);
-    std::printf("  one pass, median: %.0f us (%.2f x the bare scan)\n", pass, pass / scan);
+    std::printf("  reference, a bare /proc scan reading each comm, median: %.0f us\n", reference);
+    std::printf("  the back end's whole snapshot (scripts included), median: %.0f us\n", scan);
+    std::printf("  one pass, median: %.0f us (%.2f x the reference)\n", pass, pass / reference);
     std::printf("  process snapshots per pass: %.2f\n", double(platform.snapshots) / runs);
 }
 
 }  // namespace
 
 int main() {
+    if (std::ifstream load("/proc/loadavg"); load) {
+        std::string figures;
+        std::getline(load, figures);
+        std::printf("load: %s\n", figures.c_str());
+    }
     const auto folder = std::filesystem::temp_directory_path() / "tresmon-bench-watchdog";
     std::filesystem::create_directories(folder);
     CountingPlatform platform(folder.string());

@@ -95,17 +95,35 @@ bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora) {
 
 void IncluirRegistro(TClientDataSet& cds, platform::Platform& plataforma,
                      const CamposDespertador& campos) {
-    const int vDesCodigo = CodigoGenerator(cds);
-    cds.Insert();
-    try {
-        cds.FieldByName("DesCodigo").SetAsInteger(vDesCodigo);
-        EscreverCampos(cds, campos);
-    } catch (...) {
-        cds.Cancel();  // no half-written record stays behind
-        throw;
+    IncluirRepetido(cds, plataforma, campos, campos.data);
+}
+
+void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
+                     const CamposDespertador& campos, TDateTime ate) {
+    CamposDespertador dia = campos;
+    const std::int64_t dias = DayOf(ate) - DayOf(campos.data);
+    for (std::int64_t d = 0; d <= dias; ++d) {
+        dia.data = campos.data + static_cast<TDateTime>(d);
+        const int vDesCodigo = CodigoGenerator(cds);
+        cds.Insert();
+        try {
+            cds.FieldByName("DesCodigo").SetAsInteger(vDesCodigo);
+            EscreverCampos(cds, dia);
+        } catch (...) {
+            cds.Cancel();  // no half-written record stays behind
+            throw;
+        }
+        cds.Post();
     }
-    cds.Post();
     SalvarDados(cds, plataforma);
+}
+
+std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate) {
+    const std::int64_t primeiro = DayOf(data);
+    const std::int64_t ultimo = primeiro + cDiasDeRepeticao;
+    if (DayOf(ate) >= primeiro && DayOf(ate) <= ultimo) return std::nullopt;
+    return "\"Repetir até\" deve estar entre " + DateToStr(static_cast<TDateTime>(primeiro)) +
+           " e " + DateToStr(static_cast<TDateTime>(ultimo)) + ".";
 }
 
 bool EditarRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,

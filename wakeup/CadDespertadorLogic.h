@@ -55,6 +55,15 @@ void IncluirRegistro(TClientDataSet& cds, platform::Platform& plataforma,
 // False, and nothing changed, when the code is no longer in the table.
 bool EditarRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
                     const CamposDespertador& campos);
+// A call for several mornings: one call per day from the call's date to `ate`, at the same
+// time, room, plate and notes, each with its own code, and one save. `ate` on the call's own
+// day adds the one call.
+void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
+                     const CamposDespertador& campos, TDateTime ate);
+// How far "Repetir até" may go, in days after the call's date.
+constexpr int cDiasDeRepeticao = 60;
+// Why `ate` cannot end a call dated `data`, in the clerk's words; nothing when it can.
+std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate);
 bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo);
 // Removes the calls of the past rows the grid shows (the table's rows in its active index but
 // the one at position `oculta`, being edited; -1 for none), each taking away one call with its

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "base/Formats.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
@@ -95,6 +97,57 @@ TEST_F(EditorTableTest, EditSetsPendingAndKeepsTheCode) {
     EXPECT_EQ(cds->FieldByName("DesStatus").AsInteger(), 0);
     EXPECT_EQ(cds->FieldByName("DesHora").AsDateTime(), EncodeTime(11, 0, 0, 0));
     EXPECT_EQ(cds->FieldByName("DesPlaca").AsString(), "P");
+}
+
+// "Repetir até": the days it adds, in one save, or its refusal.
+TEST_F(EditorTableTest, ACallForSeveralMornings) {
+    struct Case {
+        const char* name;
+        TDateTime data, ate;
+        std::vector<std::string> dias;  // the calls' dates; none when refused
+        const char* recusa;
+    };
+    const TDateTime fimDeJaneiro = EncodeDate(2025, 1, 30);
+    const Case cases[] = {
+        {"one day", kHoje, kHoje, {"10/05/2024"}, nullptr},
+        {"three days across a month's end",
+         fimDeJaneiro,
+         fimDeJaneiro + 2,
+         {"30/01/2025", "31/01/2025", "01/02/2025"},
+         nullptr},
+        {"an end before the start", kHoje, kHoje - 1, {},
+         "\"Repetir até\" deve estar entre 10/05/2024 e 09/07/2024."},
+        {"61 days on", kHoje, kHoje + 61, {},
+         "\"Repetir até\" deve estar entre 10/05/2024 e 09/07/2024."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder own;  // each case on a table of its own
+        fake.exePath = own.file("tresmon");
+        CriarCDSDespertador(cds, fake);
+        const auto recusa = RepetirAteRecusado(c.data, c.ate);
+        ASSERT_EQ(recusa.has_value(), c.recusa != nullptr);
+        if (recusa) {
+            EXPECT_EQ(*recusa, c.recusa);
+            continue;
+        }
+        const int savesBefore = fake.filesReplaced;
+        IncluirRepetido(*cds, fake, {c.data, "06:45", "305", "ABC1D23", "Café"}, c.ate);
+        EXPECT_EQ(fake.filesReplaced, savesBefore + 1) << "one save for all";
+        std::vector<std::string> dias, codigos;
+        for (const auto& linha : CarregarGrid(*cds)) {
+            dias.push_back(linha.data);
+            codigos.push_back(linha.codigo);
+            EXPECT_EQ(linha.hora, "06:45");
+            EXPECT_EQ(linha.apto, "305");
+            EXPECT_EQ(linha.placa, "ABC1D23");
+            EXPECT_EQ(linha.obs, "Café");
+        }
+        EXPECT_EQ(dias, c.dias);
+        EXPECT_EQ(std::set<std::string>(codigos.begin(), codigos.end()).size(), codigos.size())
+            << "each its own code";
+    }
+    EXPECT_FALSE(RepetirAteRecusado(kHoje, kHoje + 60)) << "60 days on is the last allowed";
 }
 
 TEST_F(EditorTableTest, ACodeNoLongerThereChangesNothing) {

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QHeaderView>
@@ -122,7 +123,7 @@ void TFrmCadDespertador::BuildLayout() {
     ui.pnlTopo = new QFrame(ui.pnlFundo);
     ui.pnlTopo->setObjectName(QStringLiteral("pnlTopo"));
     ui.pnlTopo->setFrameShape(QFrame::NoFrame);
-    ui.pnlTopo->setGeometry(0, 0, 695, 58);
+    ui.pnlTopo->setGeometry(0, 0, 695, 86);
 
     Label("Data", ui.pnlTopo, 8, 28);
     Label("Hora", ui.pnlTopo, 119, 28);
@@ -155,6 +156,22 @@ void TFrmCadDespertador::BuildLayout() {
     ui.edtObs->setObjectName(QStringLiteral("edtObs"));
     ui.edtObs->setGeometry(354, 28, 246, 23);
 
+    // Below the date: empty by default, one call as ever; ticked, one call a day up to its date.
+    ui.chkRepetir = new QCheckBox(QStringLiteral("Repetir até"), ui.pnlTopo);
+    ui.chkRepetir->setObjectName(QStringLiteral("chkRepetir"));
+    ui.chkRepetir->setGeometry(8, 58, 100, 23);
+    ui.dtpRepetirAte = new DateFieldEdit(ui.pnlTopo);
+    ui.dtpRepetirAte->setObjectName(QStringLiteral("dtpRepetirAte"));
+    ui.dtpRepetirAte->setCalendarPopup(true);
+    ui.dtpRepetirAte->setDisplayFormat(QtDateFormat(AppFormats()));
+    ui.dtpRepetirAte->setGeometry(112, 58, 103, 23);
+    ui.dtpRepetirAte->setEnabled(false);
+    connect(ui.chkRepetir, &QCheckBox::toggled, this, [this](bool on) {
+        ui.dtpRepetirAte->setEnabled(on);
+        if (on && ui.dtpRepetirAte->date() <= ui.dtpData->date())
+            ui.dtpRepetirAte->setDate(ui.dtpData->date().addDays(1));
+    });
+
     ui.btnIncluir = new QPushButton(QStringLiteral("&Incluir"), ui.pnlTopo);
     ui.btnIncluir->setObjectName(QStringLiteral("btnIncluir"));
     ui.btnIncluir->setGeometry(609, 28, 75, 23);
@@ -167,6 +184,8 @@ void TFrmCadDespertador::BuildLayout() {
     setTabOrder(ui.edtApto, ui.edtPlacaVeiculo);
     setTabOrder(ui.edtPlacaVeiculo, ui.edtObs);
     setTabOrder(ui.edtObs, ui.btnIncluir);
+    setTabOrder(ui.btnIncluir, ui.chkRepetir);
+    setTabOrder(ui.chkRepetir, ui.dtpRepetirAte);
     for (QWidget* w : {static_cast<QWidget*>(ui.dtpData), static_cast<QWidget*>(ui.mskHora),
                        static_cast<QWidget*>(ui.edtApto), static_cast<QWidget*>(ui.edtPlacaVeiculo),
                        static_cast<QWidget*>(ui.edtObs)})
@@ -176,7 +195,7 @@ void TFrmCadDespertador::BuildLayout() {
     ui.Grid->setObjectName(QStringLiteral("Grid"));
     model_ = new GridDespertadorModel(clock_, cdsDespertador, this);
     ui.Grid->setModel(model_);
-    ui.Grid->setGeometry(0, 58, 695, 403);
+    ui.Grid->setGeometry(0, 86, 695, 375);
     ui.Grid->setFocusPolicy(Qt::NoFocus);
     ui.Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -236,6 +255,8 @@ void TFrmCadDespertador::LimparOsCampos() {
     ui.edtApto->clear();
     ui.edtPlacaVeiculo->clear();
     ui.edtObs->clear();
+    ui.chkRepetir->setChecked(false);
+    ui.chkRepetir->setEnabled(true);
 }
 
 void TFrmCadDespertador::MontarGrid() {
@@ -319,14 +340,27 @@ void TFrmCadDespertador::IncluirRegistro() {
         AvisarDataHora();
         return;
     }
+    const wakeup::CamposDespertador campos = Campos();
+    TDateTime ate = campos.data;
+    if (ui.chkRepetir->isChecked()) {
+        ate = FromQDate(ui.dtpRepetirAte->date());
+        if (const auto recusa = wakeup::RepetirAteRecusado(campos.data, ate)) {
+            TFuncao::MsgAtencao(*recusa, "Atenção!");
+            ui.dtpRepetirAte->setFocus();
+            return;
+        }
+    }
     try {
-        wakeup::IncluirRegistro(cdsDespertador, platform_, Campos());
+        wakeup::IncluirRepetido(cdsDespertador, platform_, campos, ate);
     } catch (const wakeup::ErroAoGravar& e) {
         NaoGravado(e);
     }
     LimparOsCampos();
     ui.dtpData->setFocus();
-    MostrarRegistroAtual();
+    if (DayOf(ate) > DayOf(campos.data))
+        CarregarGrid();  // several rows, each in its place
+    else
+        MostrarRegistroAtual();
 }
 
 // The file refused a change that the table holds (the next save writes it): the grid shows
@@ -363,6 +397,7 @@ void TFrmCadDespertador::EditarRegistro() {
     else
         CarregarGrid();
     FMetodoIncluirEditar = taIncluir;
+    ui.chkRepetir->setEnabled(true);
     if (!found) {
         TFuncao::MsgAtencao("O despertador que estava sendo editado não existe mais.", "Atenção!");
         return;
@@ -381,6 +416,8 @@ void TFrmCadDespertador::EditarClick() {
         const wakeup::LinhaGrid linha = model_->Linha(row);
         FMetodoIncluirEditar = taEditar;
         FCodigoEdicao = linha.codigo;
+        ui.chkRepetir->setChecked(false);  // an edit changes one call
+        ui.chkRepetir->setEnabled(false);
         ui.dtpData->setDate(ToQDate(linha.dataReal));
         ui.mskHora->setText(QString::fromStdString(linha.hora));
         ui.edtApto->setText(QString::fromStdString(linha.apto));

@@ -11,6 +11,7 @@
 #include "wakeup/ui/GridDespertadorModel.h"
 
 class QAction;
+class QCheckBox;
 class QDateEdit;
 class QFrame;
 class QLabel;
@@ -56,6 +57,8 @@ private:
         QFrame* pnlFundo = nullptr;
         QFrame* pnlTopo = nullptr;
         QDateEdit* dtpData = nullptr;
+        QCheckBox* chkRepetir = nullptr;  // "Repetir até": a call for several mornings
+        QDateEdit* dtpRepetirAte = nullptr;
         TEditHora* mskHora = nullptr;
         QLineEdit* edtApto = nullptr;
         QLineEdit* edtPlacaVeiculo = nullptr;

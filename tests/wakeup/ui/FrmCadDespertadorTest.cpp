@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
@@ -123,6 +124,56 @@ private slots:
         QWidget* expected = focus == "mskHora" ? static_cast<QWidget*>(mskHora())
                                                : static_cast<QWidget*>(dtpData());
         QTRY_COMPARE(form_->focusWidget(), expected);
+    }
+
+    // "Repetir até", ticked by a click: one call a day in one save; an end beyond 60 days is
+    // refused and adds nothing; the next call is a single one again.
+    void aCallForSeveralMornings() {
+        Open();
+        QVERIFY(!dtpRepetirAte()->isEnabled());
+        mskHora()->setText("10:45");
+        QTest::keyClicks(edtApto(), "305");
+        QTest::mouseClick(chkRepetir(), Qt::LeftButton, {}, QPoint(8, chkRepetir()->height() / 2));
+        QVERIFY(dtpRepetirAte()->isEnabled());
+        QCOMPARE(dtpRepetirAte()->date(), QDate(2024, 5, 11));
+
+        dtpRepetirAte()->setDate(QDate(2024, 7, 10));  // 61 days on
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Ok));
+        btnIncluir()->click();
+        QCOMPARE(answers.texts,
+                 QStringList{"\"Repetir até\" deve estar entre 10/05/2024 e 09/07/2024."});
+        QCOMPARE(cds_->RecordCount(), 0);
+        QCOMPARE(fake_->filesReplaced, 0);
+        QCOMPARE(edtApto()->text(), QStringLiteral("305"));  // the fields stay for a fix
+
+        dtpRepetirAte()->setDate(QDate(2024, 5, 12));
+        btnIncluir()->click();
+        QCOMPARE(fake_->filesReplaced, 1);
+        QCOMPARE(Rows(), 3);
+        QStringList dates;
+        for (int row = 0; row < 3; ++row) {
+            dates << Cell(row, cCOL_DATA);
+            QCOMPARE(Cell(row, cCOL_HORA), QStringLiteral("10:45"));
+            QCOMPARE(Cell(row, cCOL_APTO), QStringLiteral("305"));
+        }
+        QCOMPARE(dates, (QStringList{"10/05/2024", "11/05/2024", "12/05/2024"}));
+        CheckMirrorsTable();
+        QVERIFY(!chkRepetir()->isChecked());
+        QVERIFY(!dtpRepetirAte()->isEnabled());
+
+        // Each is an ordinary call: one edited alone; no repetition while editing.
+        SetCurrent(1);
+        answers.then(ModalAnswers::click(QMessageBox::Yes));
+        Editar()->trigger();
+        QVERIFY(!chkRepetir()->isEnabled());
+        mskHora()->setText("11:00");
+        btnIncluir()->click();
+        QCOMPARE(cds_->RecordCount(), 3);
+        QCOMPARE(Cell(1, cCOL_HORA), QStringLiteral("11:00"));
+        QCOMPARE(Cell(1, cCOL_DATA), QStringLiteral("11/05/2024"));
+        QCOMPARE(Cell(2, cCOL_HORA), QStringLiteral("10:45"));
+        QVERIFY(chkRepetir()->isEnabled());
     }
 
     void acceleratorWithAnInvalidTimeWritesNothing() {
@@ -500,6 +551,8 @@ private:
     }
     QTableView* Grid() const { return Child<QTableView>(form_.get(), "Grid"); }
     QDateEdit* dtpData() const { return Child<QDateEdit>(form_.get(), "dtpData"); }
+    QCheckBox* chkRepetir() const { return Child<QCheckBox>(form_.get(), "chkRepetir"); }
+    QDateEdit* dtpRepetirAte() const { return Child<QDateEdit>(form_.get(), "dtpRepetirAte"); }
     TEditHora* mskHora() const { return Child<TEditHora>(form_.get(), "mskHora"); }
     QLineEdit* edtApto() const { return Child<QLineEdit>(form_.get(), "edtApto"); }
     QLineEdit* edtPlacaVeiculo() const { return Child<QLineEdit>(form_.get(), "edtPlacaVeiculo"); }
