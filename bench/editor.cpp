@@ -1,9 +1,15 @@
 // The wake-up call editor over 20,000 and 100,000 calls, half of them past, on the offscreen
 // platform: open and fill, reload, add, delete, purge of the past half, the memory the open
 // editor adds, and SalvarDados. Boxes are answered "Yes" as soon as they show.
+// Beside it, measured in the same run, the reference a good engineer would write with the same
+// libraries: a QTableView over a QAbstractTableModel reading a sorted vector of the calls; its
+// purge drops the past calls from the vector, writes the rest with a plain row writer through
+// the same safe file replace, and resets the model.
 #include <QAbstractButton>
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QTableView>
 #include <algorithm>
@@ -74,6 +80,97 @@ void Fill(TClientDataSet& cds, int calls) {
         cds.FieldByName("DesStatus").SetAsInteger(0);
         cds.Post();
     }
+}
+
+// The reference's calls and model.
+struct Call {
+    int code;
+    int day;  // days since 30/12/1899
+    int minute;
+    std::string apto, placa, obs;
+    int status;
+};
+
+bool Earlier(const Call& a, const Call& b) {
+    return a.day != b.day ? a.day < b.day : a.minute < b.minute;
+}
+
+class CallsModel : public QAbstractTableModel {
+public:
+    explicit CallsModel(std::vector<Call>& calls, QObject* parent)
+        : QAbstractTableModel(parent), calls_(calls) {}
+    int rowCount(const QModelIndex& = {}) const override { return int(calls_.size()); }
+    int columnCount(const QModelIndex& = {}) const override { return 6; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        const Call& c = calls_[std::size_t(index.row())];
+        switch (index.column()) {
+            case 0:
+                return c.code;
+            case 1:
+                return QDate(1899, 12, 30).addDays(c.day).toString(QStringLiteral("dd/MM/yyyy"));
+            case 2:
+                return QStringLiteral("%1:%2")
+                    .arg(c.minute / 60, 2, 10, QLatin1Char('0'))
+                    .arg(c.minute % 60, 2, 10, QLatin1Char('0'));
+            case 3:
+                return QString::fromStdString(c.apto);
+            case 4:
+                return QString::fromStdString(c.placa);
+            default:
+                return QString::fromStdString(c.obs);
+        }
+    }
+    void Reload() {
+        beginResetModel();
+        std::stable_sort(calls_.begin(), calls_.end(), Earlier);
+        endResetModel();
+    }
+
+private:
+    std::vector<Call>& calls_;
+};
+
+class ReferenceEditor : public QDialog {
+public:
+    explicit ReferenceEditor(std::vector<Call>& calls) : model_(new CallsModel(calls, this)) {
+        setFixedSize(695, 461);
+        auto* view = new QTableView(this);
+        view->setGeometry(0, 86, 695, 375);
+        view->setModel(model_);
+        model_->Reload();
+    }
+    CallsModel* model_;
+};
+
+std::vector<Call> CallsOf(TClientDataSet& cds) {
+    std::vector<Call> calls;
+    const CamposTabela f(cds);
+    for (cds.First(); !cds.Eof(); cds.Next())
+        calls.push_back({int(f.codigo.AsInteger()), int(DayOf(f.data.AsDateTime())),
+                         int(MillisecondsOfDay(f.hora.AsDateTime()) / 60000), f.apto.AsString(),
+                         f.placa.AsString(), f.obs.AsString(), int(f.status.AsInteger())});
+    return calls;
+}
+
+std::string RowsText(const std::vector<Call>& calls) {
+    std::string text = "<DATAPACKET><ROWDATA>";
+    char row[128];
+    for (const Call& c : calls) {
+        std::snprintf(row, sizeof row,
+                      "<ROW DesCodigo=\"%d\" DesData=\"%d\" DesHora=\"%d\" DesApto=\"", c.code,
+                      c.day, c.minute);
+        text += row;
+        text += c.apto;
+        text += "\" DesPlaca=\"";
+        text += c.placa;
+        text += "\" DesObs=\"";
+        for (char ch : c.obs) ch == '&' ? text += "&amp;" : text += ch;
+        text += "\" DesStatus=\"";
+        text += char('0' + c.status);
+        text += "\"/>";
+    }
+    return text + "</ROWDATA></DATAPACKET>";
 }
 
 void Settle() {
@@ -157,25 +254,77 @@ void Measure(int calls) {
     std::sort(purges.begin(), purges.end());
     const double purge = purges[1];
 
-    std::printf("calls: %d (half past)\n", calls);
-    std::printf("  open and fill, median: %.1f ms\n", open);
-    std::printf("  reload, median: %.1f ms\n", reload);
+    // The reference, on the same calls.
+    form.reset();
+    Settle();
+    *cds = pristine;
+    std::vector<Call> refCalls = CallsOf(*cds);
+    const std::vector<Call> refPristine = refCalls;
+    const long refBefore = ResidentKilobytes();
+    auto refForm = std::make_unique<ReferenceEditor>(refCalls);
+    refForm->show();
+    Settle();
+    const long refMemory = ResidentKilobytes() - refBefore;
+    const double refOpen = MedianMilliseconds(kRuns, [&] {
+        ReferenceEditor other(refCalls);
+        other.show();
+        Settle();
+    });
+    const double refReload = MedianMilliseconds(kRuns, [&] {
+        refForm->model_->Reload();
+        Settle();
+    });
+    std::vector<double> refPurges;
+    const int today = int(DayOf(kAgora));
+    const int now = int(MillisecondsOfDay(kAgora) / 60000);
+    for (int run = 0; run < 3; ++run) {
+        refCalls = refPristine;
+        refForm->model_->Reload();
+        Settle();
+        const auto start = std::chrono::steady_clock::now();
+        std::erase_if(refCalls, [&](const Call& c) {
+            return c.day < today || (c.day == today && c.minute < now);
+        });
+        std::string reason;
+        platform.replaceFile((folder / "referencia.xml").string(), RowsText(refCalls), reason);
+        refForm->model_->Reload();
+        Settle();
+        refPurges.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(refPurges.begin(), refPurges.end());
+    const double refPurge = refPurges[1];
+    refForm.reset();
+
+    std::printf("calls: %d (half past); tresmon / reference / ratio\n", calls);
+    std::printf("  open and fill, median: %.1f ms / %.1f ms / %.2f\n", open, refOpen,
+                open / refOpen);
+    std::printf("  reload, median: %.1f ms / %.1f ms / %.2f\n", reload, refReload,
+                reload / refReload);
     std::printf("  add (insert, save, grid), median: %.1f ms\n", add);
     std::printf("  delete (confirm, save, grid), median: %.1f ms\n", remove);
-    std::printf("  purge of %d past calls (confirm, one save, reload), median: %.1f ms\n",
-                purgedCalls, purge);
-    std::printf("  memory added by the open editor: %.1f MB\n", memory / 1024.0);
+    std::printf(
+        "  purge of %d past calls (confirm, one save, reload), median: %.1f ms / %.1f ms / "
+        "%.2f\n",
+        purgedCalls, purge, refPurge, purge / refPurge);
+    std::printf("  memory added by the open editor: %.1f MB / %.1f MB\n", memory / 1024.0,
+                refMemory / 1024.0);
     std::printf(
         "  SalvarDados (%.1f MB, flushed and renamed), median: %.1f ms, of which the XML "
         "text: %.1f ms\n",
         bytes / 1e6, save, build);
-    form.reset();
     std::filesystem::remove_all(folder);
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (std::ifstream load("/proc/loadavg"); load) {
+        std::string figures;
+        std::getline(load, figures);
+        std::printf("load: %s\n", figures.c_str());
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AnswerYes answers;

@@ -6,7 +6,7 @@ set(TRESMON_QT_TRANSLATIONS "" CACHE PATH
 
 function(tresmon_install_windows_runtime)
     install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
-            DESTINATION .)
+                  $<TARGET_FILE:Qt6::PrintSupport> DESTINATION .)
     install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
     install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
     if(TRESMON_QT_TRANSLATIONS)

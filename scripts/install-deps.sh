@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-multimedia-dev qt6-translations-l10n
     libpugixml-dev libgtest-dev libgmock-dev googletest dpkg-dev
-    xvfb xauth fonts-roboto fonts-roboto-unhinted trayer xdotool libx11-dev locales libfaketime
+    xvfb xauth fonts-roboto fonts-roboto-unhinted trayer xdotool libx11-dev locales libfaketime poppler-utils
     g++-mingw-w64-x86-64-posix wine64 nsis
 )
 

@@ -18,6 +18,7 @@ namespace {
 const QString kEditorDespertador = QStringLiteral("Despertador");
 const QString kSenhaBox = QStringLiteral("Informe a senha de Supervisor");
 const QString kEditorProcessos = QStringLiteral("Executáveis a serem monitorados");
+const QString kImprimir = QStringLiteral("Imprimir despertadores");
 using desk::CallsFile;
 using desk::kTick;
 using desk::MinuteWithRoom;
@@ -309,6 +310,46 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!wine_->window(kEditorProcessos), 10000);
         QVERIFY2(QFileInfo(stored).lastModified() > written.addSecs(60), "the list was not stored");
         QCOMPARE(folder_->read("setup.ini"), ini);
+    }
+
+    // The day's calls on paper: from the call grid's menu, the day asked, then Qt's print
+    // preview of the Windows program (its print module deployed beside it), closed again.
+    void theDaysCallsOpenInThePrintPreview() {
+        QVERIFY(folder_->write("despertar.xml", CallsFile({})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(chooseFromTray("d"), "no menu on the tray icon");
+        QTRY_VERIFY(wine_->window(kEditorDespertador));
+        addCallTonight("305");
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"305\""), 10000);
+
+        const auto editor = wine_->window(kEditorDespertador);
+        QVERIFY(editor && wine_->keyboardTo(*editor));
+        display_->rightClick(editor->geometry.center());
+        const auto menu = [&]() -> std::optional<WineDesk::Window> {
+            const auto windows = wine_->windows();
+            if (windows.isEmpty() || !IsMenu(windows.first())) return std::nullopt;
+            return windows.first();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(menu().has_value(), 10000);
+        display_->key("Up");  // the last entry
+        display_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window(kImprimir), 10000);  // the day asked
+        const auto asked = wine_->window(kImprimir);
+        QVERIFY(asked && wine_->keyboardTo(*asked));
+        display_->key("Return");
+        const auto preview = [&]() -> std::optional<WineDesk::Window> {
+            const auto shown = wine_->window(kImprimir);
+            if (!shown || shown->geometry.width() < 400) return std::nullopt;
+            return shown;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(preview().has_value(), 30000);
+        shoot("print-preview");
+        QVERIFY(!wine_->window("tresmon"));  // no error box
+        QVERIFY(wine_->keyboardTo(*preview()));
+        display_->key("alt+F4");
+        QTRY_VERIFY_WITH_TIMEOUT(!wine_->window(kImprimir), 10000);
+        QVERIFY(wine_->window(kEditorDespertador));
     }
 
 private:

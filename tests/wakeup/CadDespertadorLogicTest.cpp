@@ -115,9 +115,15 @@ TEST_F(EditorTableTest, ACallForSeveralMornings) {
          fimDeJaneiro + 2,
          {"30/01/2025", "31/01/2025", "01/02/2025"},
          nullptr},
-        {"an end before the start", kHoje, kHoje - 1, {},
+        {"an end before the start",
+         kHoje,
+         kHoje - 1,
+         {},
          "\"Repetir até\" deve estar entre 10/05/2024 e 09/07/2024."},
-        {"61 days on", kHoje, kHoje + 61, {},
+        {"61 days on",
+         kHoje,
+         kHoje + 61,
+         {},
          "\"Repetir até\" deve estar entre 10/05/2024 e 09/07/2024."},
     };
     for (const Case& c : cases) {

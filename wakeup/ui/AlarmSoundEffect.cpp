@@ -13,11 +13,13 @@ using NewSoundEffect = QObject* (*)(QObject*);
 
 // Beside the program first; a program run from the build tree finds the one built with it.
 NewSoundEffect LoadSoundModule() {
-    const QStringList places{QCoreApplication::applicationDirPath() + QStringLiteral("/tresmon_sound"),
-                             QStringLiteral(TRESMON_SOUND_MODULE)};
+    const QStringList places{
+        QCoreApplication::applicationDirPath() + QStringLiteral("/tresmon_sound"),
+        QStringLiteral(TRESMON_SOUND_MODULE)};
     for (const QString& place : places) {
         QLibrary module(place);
-        if (auto make = reinterpret_cast<NewSoundEffect>(module.resolve("tresmon_new_sound_effect")))
+        if (auto make =
+                reinterpret_cast<NewSoundEffect>(module.resolve("tresmon_new_sound_effect")))
             return make;
     }
     qWarning() << "tresmon: sound module not found:" << places;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QSysInfo>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -23,8 +24,10 @@
 #include "base/ui/PressOnEnter.h"
 #include "base/ui/WindowLook.h"
 #include "base/ui/uFuncaoMsg.h"
+#include "wakeup/ListaDoDia.h"
 #include "wakeup/ui/DateFieldEdit.h"
 #include "wakeup/ui/EditHora.h"
+#include "wakeup/ui/ImpressaoDespertadores.h"
 
 TFrmCadDespertador* FrmCadDespertador = nullptr;
 
@@ -221,6 +224,11 @@ void TFrmCadDespertador::BuildLayout() {
     ui.N1 = ui.popMenuGrid->addSeparator();
     ui.RemoverUltrapassados = ui.popMenuGrid->addAction(QStringLiteral("&Remover Ultrapassados"));
     ui.RemoverUltrapassados->setObjectName(QStringLiteral("RemoverUltrapassados"));
+    ui.N2 = ui.popMenuGrid->addSeparator();
+    ui.ImprimirDespertadores = ui.popMenuGrid->addAction(QStringLiteral("Imprimir despertadores…"));
+    ui.ImprimirDespertadores->setObjectName(QStringLiteral("ImprimirDespertadores"));
+    connect(ui.ImprimirDespertadores, &QAction::triggered, this,
+            &TFrmCadDespertador::ImprimirDespertadoresClick);
     connect(ui.Editar, &QAction::triggered, this, &TFrmCadDespertador::EditarClick);
     connect(ui.Excluir, &QAction::triggered, this, &TFrmCadDespertador::ExcluirClick);
     connect(ui.RemoverUltrapassados, &QAction::triggered, this,
@@ -404,6 +412,17 @@ void TFrmCadDespertador::EditarRegistro() {
     }
     LimparOsCampos();
     ui.dtpData->setFocus();
+}
+
+void TFrmCadDespertador::ImprimirDespertadoresClick() {
+    RunGuarded([this] {
+        const std::optional<QDate> dia = impressao::EscolherDia(this, ToQDate(clock_.Now()));
+        if (!dia) return;
+        const TDateTime agora = clock_.Now();
+        impressao::Visualizar(this, impressao::DocumentoDaLista(
+                                        wakeup::ListaDoDia(cdsDespertador, FromQDate(*dia), agora),
+                                        *dia, QSysInfo::machineHostName(), agora));
+    });
 }
 
 void TFrmCadDespertador::EditarClick() {

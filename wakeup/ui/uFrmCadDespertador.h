@@ -49,6 +49,7 @@ private slots:
     void EditarClick();
     void ExcluirClick();
     void RemoverUltrapassadosClick();
+    void ImprimirDespertadoresClick();
     void popMenuGridPopup();
 
 private:
@@ -70,6 +71,8 @@ private:
         QAction* Excluir = nullptr;
         QAction* N1 = nullptr;
         QAction* RemoverUltrapassados = nullptr;
+        QAction* N2 = nullptr;
+        QAction* ImprimirDespertadores = nullptr;
     };
 
     void BuildLayout();

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -174,6 +175,36 @@ private slots:
         QCOMPARE(Cell(1, cCOL_DATA), QStringLiteral("11/05/2024"));
         QCOMPARE(Cell(2, cCOL_HORA), QStringLiteral("10:45"));
         QVERIFY(chkRepetir()->isEnabled());
+    }
+
+    // From the grid's menu: the day asked (today first), then the print preview of that day.
+    void printingTheDaysCalls() {
+        AddCalls();
+        Open();
+        QDate asked;
+        int pages = -1;
+        QString previewTitle;
+        ModalAnswers answers;
+        answers
+            .then([&](QWidget* box) {
+                auto* dia = box->findChild<QDateEdit*>(QStringLiteral("dtpDiaDaLista"));
+                QVERIFY(dia != nullptr);
+                asked = dia->date();
+                dia->setDate(asked.addDays(1));
+                QTest::keyClick(dia, Qt::Key_Return);
+            })
+            .then([&](QWidget* preview) {
+                previewTitle = preview->windowTitle();
+                auto* pagesView = preview->findChild<QPrintPreviewWidget*>();
+                QVERIFY(pagesView != nullptr);
+                pages = pagesView->pageCount();
+                static_cast<QDialog*>(preview)->reject();
+            });
+        ImprimirDespertadores()->trigger();
+        QCOMPARE(asked, QDate(2024, 5, 10));
+        QCOMPARE(answers.titles, (QStringList{"Imprimir despertadores", "Imprimir despertadores"}));
+        QCOMPARE(previewTitle, QStringLiteral("Imprimir despertadores"));
+        QCOMPARE(pages, 1);
     }
 
     void acceleratorWithAnInvalidTimeWritesNothing() {
@@ -561,6 +592,9 @@ private:
     QMenu* popMenuGrid() const { return Child<QMenu>(form_.get(), "popMenuGrid"); }
     QAction* Editar() const { return Child<QAction>(form_.get(), "Editar"); }
     QAction* Excluir() const { return Child<QAction>(form_.get(), "Excluir"); }
+    QAction* ImprimirDespertadores() const {
+        return Child<QAction>(form_.get(), "ImprimirDespertadores");
+    }
     QAction* RemoverUltrapassados() const {
         return Child<QAction>(form_.get(), "RemoverUltrapassados");
     }

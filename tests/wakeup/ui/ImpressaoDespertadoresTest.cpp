@@ -1,0 +1,92 @@
+#include <QFileInfo>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "base/Formats.h"
+#include "support/FakePlatform.h"
+#include "support/TempFolder.h"
+#include "wakeup/CadDespertadorLogic.h"
+#include "wakeup/ListaDoDia.h"
+#include "wakeup/WakeupTable.h"
+#include "wakeup/ui/ImpressaoDespertadores.h"
+
+using namespace wakeup;
+
+namespace {
+
+const TDateTime kDia = EncodeDate(2026, 3, 14);
+const TDateTime kAgora = kDia + EncodeTime(9, 0, 0, 0);
+
+// The text of a PDF, as poppler reads it back, in the page's layout.
+QString PdfText(const QString& pdf) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+}  // namespace
+
+class ImpressaoDespertadoresTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A fixture day written as a PDF by Qt's own writer and read back: the day's calls only,
+    // in time order, each with its state, under the heading, and the time it was printed.
+    void theDaysCallsOnAPdf() {
+        AppFormats() = FormatSettings{};
+        TempFolder folder;
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        std::unique_ptr<TClientDataSet> cds;
+        CriarCDSDespertador(cds, fake);
+        IncluirRegistro(*cds, fake, {kDia, "23:00", "412", "", "TÁXI ÀS 23H30"});
+        IncluirRegistro(*cds, fake, {kDia + 1, "06:00", "999", "", "OUTRO DIA"});
+        IncluirRegistro(*cds, fake, {kDia, "06:15", "305", "ABC1D23", "CAFÉ & JORNAL"});
+        IncluirRegistro(*cds, fake, {kDia, "08:30", "101", "", ""});
+        IncluirRegistro(*cds, fake, {kDia - 1, "08:30", "998", "", "ONTEM"});
+        // 06:15 rang.
+        for (cds->First(); !cds->Eof(); cds->Next())
+            if (cds->FieldByName("DesApto").AsString() == "305") {
+                cds->Edit();
+                cds->FieldByName("DesStatus").SetAsInteger(1);
+                cds->Post();
+            }
+
+        const auto lista = ListaDoDia(*cds, kDia, kAgora);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        impressao::Imprimir(
+            impressao::DocumentoDaLista(lista, QDate(2026, 3, 14), QStringLiteral("RECEPCAO-01"),
+                                        kAgora + EncodeTime(0, 5, 0, 0)),
+            &printer);
+
+        const QString text = PdfText(pdf);
+        QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+        QStringList lines;
+        for (const QString& line : text.split('\n'))
+            if (!line.trimmed().isEmpty()) lines << line.simplified();
+        const QStringList expected{
+            QStringLiteral("Despertadores de 14/03/2026"),
+            QStringLiteral("Computador: RECEPCAO-01"),
+            QStringLiteral("Hora Apto Placa Observações Situação"),
+            QStringLiteral("06:15 305 ABC1D23 CAFÉ & JORNAL Dado"),
+            QStringLiteral("08:30 101 Não dado"),
+            QStringLiteral("23:00 412 TÁXI ÀS 23H30 Pendente"),
+            QStringLiteral("Impresso em 14/03/2026 09:05"),
+            QStringLiteral("1"),  // the page's number: one page
+        };
+        QCOMPARE(lines, expected);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+    }
+};
+
+QTEST_MAIN(ImpressaoDespertadoresTest)
+#include "ImpressaoDespertadoresTest.moc"

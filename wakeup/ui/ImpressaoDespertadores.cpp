@@ -1,0 +1,82 @@
+#include "wakeup/ui/ImpressaoDespertadores.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFont>
+#include <QFormLayout>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTextDocument>
+
+#include "base/Formats.h"
+#include "wakeup/ui/DateFieldEdit.h"
+
+namespace impressao {
+
+namespace {
+
+QString Celula(const std::string& text) {
+    return QStringLiteral("<td>%1</td>").arg(QString::fromStdString(text).toHtmlEscaped());
+}
+
+}  // namespace
+
+QString DocumentoDaLista(const std::vector<wakeup::LinhaDaLista>& lista, const QDate& dia,
+                         const QString& computador, TDateTime impresso) {
+    QString html = QStringLiteral(
+                       "<h2>Despertadores de %1</h2><p>Computador: %2</p>"
+                       "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"
+                       "<tr><th>Hora</th><th>Apto</th><th>Placa</th><th>Observações</th>"
+                       "<th>Situação</th></tr>")
+                       .arg(dia.toString(QStringLiteral("dd/MM/yyyy")), computador.toHtmlEscaped());
+    for (const wakeup::LinhaDaLista& linha : lista)
+        html += QStringLiteral("<tr>") + Celula(linha.hora) + Celula(linha.apto) +
+                Celula(linha.placa) + Celula(linha.obs) + Celula(linha.situacao) +
+                QStringLiteral("</tr>");
+    if (lista.empty())
+        html += QStringLiteral("<tr><td colspan=\"5\">Nenhum despertador neste dia.</td></tr>");
+    html += QStringLiteral("</table><p>Impresso em %1</p>")
+                .arg(QString::fromStdString(FormatDateTime("dd/mm/yyyy hh:nn", impresso)));
+    return html;
+}
+
+void Imprimir(const QString& documento, QPrinter* printer) {
+    QTextDocument document;
+    QFont font = document.defaultFont();
+    font.setPointSize(11);  // read at arm's length on paper
+    document.setDefaultFont(font);
+    document.setHtml(documento);
+    document.print(printer);
+}
+
+std::optional<QDate> EscolherDia(QWidget* parent, const QDate& hoje) {
+    QDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("dlgDiaDaLista"));
+    dialog.setWindowTitle(QStringLiteral("Imprimir despertadores"));
+    auto* dia = new DateFieldEdit(&dialog);
+    dia->setObjectName(QStringLiteral("dtpDiaDaLista"));
+    dia->setCalendarPopup(true);
+    dia->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    dia->setDate(hoje);
+    auto* botoes = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* layout = new QFormLayout(&dialog);
+    layout->addRow(QStringLiteral("Data"), dia);
+    layout->addRow(botoes);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dia->date();
+}
+
+void Visualizar(QWidget* parent, const QString& documento) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setObjectName(QStringLiteral("dlgVisualizarImpressao"));
+    preview.setWindowTitle(QStringLiteral("Imprimir despertadores"));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&documento](QPrinter* target) { Imprimir(documento, target); });
+    preview.exec();
+}
+
+}  // namespace impressao

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "base/DateTime.h"
+#include "wakeup/ListaDoDia.h"
+
+class QPrinter;
+class QWidget;
+
+// The day's calls on paper or PDF: the day asked, then Qt's print preview, from which the desk
+// prints or saves a PDF.
+namespace impressao {
+
+// The list as a document one page wide: a heading with the day and the desk's computer, the
+// calls, and when it was printed.
+QString DocumentoDaLista(const std::vector<wakeup::LinhaDaLista>& lista, const QDate& dia,
+                         const QString& computador, TDateTime impresso);
+void Imprimir(const QString& documento, QPrinter* printer);
+
+// Asks which day to print, `hoje` first; nothing when cancelled.
+std::optional<QDate> EscolherDia(QWidget* parent, const QDate& hoje);
+
+// Shows the preview of `documento`, modally.
+void Visualizar(QWidget* parent, const QString& documento);
+
+}  // namespace impressao
