@@ -301,7 +301,7 @@ void TFrmGerenciadorExecutaveis::DespertadorClick() {
 }
 
 void TFrmGerenciadorExecutaveis::ListadeProcessos1Click() {
-    RunGuarded([this] { TFrmCadProcesso::Abrir(platform_); });
+    RunGuarded([this] { TFrmCadProcesso::Abrir(platform_, &processCheck_); });
 }
 
 void TFrmGerenciadorExecutaveis::tmAbrirExecutavelTimer() {

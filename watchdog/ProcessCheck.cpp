@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "base/FileIO.h"
 #include "base/Formats.h"
 #include "base/uFuncao.h"
 #include "watchdog/ExecutableListFile.h"
@@ -78,13 +79,43 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
         if (running.count(upper) || !requested.insert(std::move(upper)).second) continue;
         const std::string vExecutavel = FileNamePart(path, separators);
         const platform::OpenResult result = platform_.open(path, FolderPart(path, separators));
-        if (result.ok)
-            log.push_back(vExecutavel + " foi aberto " + DateTimeToStr(clock_.Now()));
-        else
+        if (result.ok) {
+            const TDateTime agora = clock_.Now();
+            log.push_back(vExecutavel + " foi aberto " + DateTimeToStr(agora));
+            // A program that keeps ending is told once, as its starts pile up.
+            if (auto aviso = history_.Started(path, vExecutavel, agora))
+                log.push_back(std::move(*aviso));
+        } else {
             log.push_back(vExecutavel + " não pôde ser aberto " + DateTimeToStr(clock_.Now()) +
                           " (" + result.reason + ")");
+        }
     }
     return log;
+}
+
+std::optional<std::vector<std::optional<EstadoDoPrograma>>> ProcessCheck::Estados(
+    const std::vector<std::string>& linhas) const {
+    const std::optional<std::vector<std::string>> snapshot = platform_.processNames();
+    if (!snapshot) return std::nullopt;
+    const std::unordered_set<std::string> running = RunningNames(*snapshot);
+    const TDateTime agora = clock_.Now();
+    std::vector<std::optional<EstadoDoPrograma>> estados;
+    for (const std::string& linha : linhas) {
+        const std::string path = CleanListedPath(linha);
+        if (path.empty()) {
+            estados.emplace_back();
+            continue;
+        }
+        EstadoDoPrograma estado;
+        if (running.count(AsciiUpper(platform_.runningName(path))))
+            estado.situacao = Situacao::Rodando;
+        else if (!FileExists(path))
+            estado.situacao = Situacao::SemArquivo;
+        estado.ultimaAbertura = history_.LastStart(path);
+        estado.aberturasHoje = history_.StartsOnDay(path, agora);
+        estados.push_back(estado);
+    }
+    return estados;
 }
 
 }  // namespace watchdog

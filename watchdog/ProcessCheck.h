@@ -1,13 +1,23 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "base/Clock.h"
 #include "platform/Platform.h"
+#include "watchdog/StartHistory.h"
 
 namespace watchdog {
+
+// How a listed program stands, for the list editor.
+enum class Situacao { Rodando, Parado, SemArquivo };
+struct EstadoDoPrograma {
+    Situacao situacao = Situacao::Parado;
+    std::optional<TDateTime> ultimaAbertura;  // by this program, in this run
+    int aberturasHoje = 0;
+};
 
 // The watchdog's pass: every listed executable that is not running is started.
 class ProcessCheck {
@@ -29,10 +39,18 @@ public:
     // Every process's name and its file name, upper-cased: built once per pass.
     std::unordered_set<std::string> RunningNames(const std::vector<std::string>& snapshot) const;
 
+    // The state of each of the list editor's rows (stored elements); nothing for an empty row,
+    // and nothing at all when the process list cannot be read.
+    std::optional<std::vector<std::optional<EstadoDoPrograma>>> Estados(
+        const std::vector<std::string>& linhas) const;
+
+    const StartHistory& history() const { return history_; }
+
 private:
     platform::Platform& platform_;
     const Clock& clock_;
     bool running_ = false;
+    StartHistory history_;
 };
 
 // A stored element as it is compared and started: up to a NUL, without surrounding blanks and

@@ -171,3 +171,72 @@ TEST_F(ProcessCheckTest, ListChangesTakeEffectAtTheNextPass) {
 }
 
 }  // namespace
+
+// A program that keeps ending: more than five starts within ten minutes is told once, again
+// only after it has calmed down; a program started every two minutes never is.
+TEST_F(ProcessCheckTest, AProgramThatKeepsEndingIsToldOnce) {
+    struct Case {
+        const char* name;
+        int secondsApart;
+        std::vector<int> toldAtPass;  // 1-based, over 20 passes
+    };
+    const Case cases[] = {
+        {"every pass", 30, {6}},
+        {"every two minutes", 120, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcessCheck own{fake, clock};
+        clock.Set(kAgora);
+        List("C:\\Apps\\Caindo.exe");
+        fake.processes = std::vector<std::string>{"explorer.exe"};
+        const auto notices = [&](int passes) {
+            std::vector<int> told;
+            for (int pass = 1; pass <= passes; ++pass) {
+                for (const std::string& line : own.ProgramaAberto()) {
+                    if (line.find("reiniciado") != std::string::npos) {
+                        EXPECT_EQ(line, "Caindo.exe reiniciado 6 vezes em 10 minutos");
+                        told.push_back(pass);
+                    }
+                }
+                clock.AdvanceSeconds(c.secondsApart);
+            }
+            return told;
+        };
+        EXPECT_EQ(notices(20), c.toldAtPass);
+        // Running for eleven minutes, then ending again.
+        fake.processes = std::vector<std::string>{"Caindo.exe"};
+        clock.AdvanceSeconds(11 * 60);
+        own.ProgramaAberto();
+        fake.processes = std::vector<std::string>{"explorer.exe"};
+        EXPECT_EQ(notices(20), c.toldAtPass) << "told again after calming down";
+    }
+}
+
+// The list editor's rows: running, stopped (started by this program), missing; an empty row
+// gets no state.
+TEST_F(ProcessCheckTest, EachRowsState) {
+    fake.separators = "/";
+    folder.write("parado.sh", "#!/bin/sh\n");
+    const std::string rodando = folder.file("rodando.sh"), parado = folder.file("parado.sh"),
+                      ausente = folder.file("ausente.sh");
+    folder.write("rodando.sh", "#!/bin/sh\n");
+    List(rodando + "|" + parado + "|" + ausente);
+    fake.processes = std::vector<std::string>{"rodando.sh"};
+    fake.failingPaths = {ausente};
+    Pass();
+    clock.AdvanceSeconds(60);
+    const auto estados = check.Estados({rodando, parado, ausente, ""});
+    ASSERT_TRUE(estados);
+    ASSERT_EQ(estados->size(), 4u);
+    EXPECT_EQ((*estados)[0]->situacao, Situacao::Rodando);
+    EXPECT_FALSE((*estados)[0]->ultimaAbertura);
+    EXPECT_EQ((*estados)[1]->situacao, Situacao::Parado);
+    EXPECT_EQ((*estados)[1]->ultimaAbertura, kAgora);
+    EXPECT_EQ((*estados)[1]->aberturasHoje, 1);
+    EXPECT_EQ((*estados)[2]->situacao, Situacao::SemArquivo);
+    EXPECT_EQ((*estados)[2]->aberturasHoje, 0);
+    EXPECT_FALSE((*estados)[3]);
+    fake.processes = std::nullopt;
+    EXPECT_FALSE(check.Estados({rodando})) << "no list, no state";
+}

@@ -9,10 +9,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTimer>
 
+#include "base/Formats.h"
 #include "base/ui/ErrorBox.h"
 #include "base/ui/ModalWindows.h"
 #include "base/ui/OpenOnce.h"
@@ -21,6 +24,7 @@
 #include "base/ui/uFuncaoMsg.h"
 #include "watchdog/CadProcessoLogic.h"
 #include "watchdog/ExecutableListFile.h"
+#include "watchdog/ProcessCheck.h"
 #include "watchdog/ui/FileNameEdit.h"
 
 TFrmCadProcesso* FrmCadProcesso = nullptr;
@@ -28,11 +32,45 @@ TFrmCadProcesso* FrmCadProcesso = nullptr;
 namespace {
 
 constexpr int kBytesRole = Qt::UserRole;  // a row's path as stored
+constexpr int kRefreshMs = 2000;
+
+QIcon StateIcon(const QColor& color) {
+    QPixmap pixmap(12, 12);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(color.darker(150));
+    painter.setBrush(color);
+    painter.drawEllipse(1, 1, 10, 10);
+    return QIcon(pixmap);
+}
+
+QString StateText(const watchdog::EstadoDoPrograma& estado) {
+    QString text;
+    switch (estado.situacao) {
+        case watchdog::Situacao::Rodando:
+            text = QStringLiteral("Em execução");
+            break;
+        case watchdog::Situacao::Parado:
+            text = QStringLiteral("Parado");
+            break;
+        case watchdog::Situacao::SemArquivo:
+            text = QStringLiteral("Arquivo não encontrado");
+            break;
+    }
+    text += estado.ultimaAbertura
+                ? QStringLiteral("\nÚltima abertura por este programa: ") +
+                      QString::fromStdString(DateTimeToStr(*estado.ultimaAbertura))
+                : QStringLiteral("\nNão foi aberto por este programa desde que ele iniciou");
+    text += QStringLiteral("\nAberturas hoje: %1").arg(estado.aberturasHoje);
+    return text;
+}
 
 }  // namespace
 
-TFrmCadProcesso::TFrmCadProcesso(platform::Platform& platform, QWidget* parent)
-    : QDialog(parent, FixedWindowFlags(Qt::Dialog)), platform_(platform) {
+TFrmCadProcesso::TFrmCadProcesso(platform::Platform& platform, const watchdog::ProcessCheck* check,
+                                 QWidget* parent)
+    : QDialog(parent, FixedWindowFlags(Qt::Dialog)), platform_(platform), check_(check) {
     setWindowTitle(QStringLiteral("Executáveis a serem monitorados"));
     setFixedSize(478, 300);
     setFont(Roboto(13));
@@ -45,6 +83,13 @@ TFrmCadProcesso::TFrmCadProcesso(platform::Platform& platform, QWidget* parent)
         ui.popMenuGrid->exec(ui.Grid->viewport()->mapToGlobal(at));
     });
     ui.btnIncluir->setFocus();
+    if (check_ != nullptr) {
+        ui.tmrEstados = new QTimer(this);
+        ui.tmrEstados->setObjectName(QStringLiteral("tmrEstados"));
+        connect(ui.tmrEstados, &QTimer::timeout, this,
+                [this] { RunGuarded([this] { MostrarEstados(); }); });
+        ui.tmrEstados->start(kRefreshMs);
+    }
 }
 
 void TFrmCadProcesso::BuildLayout() {
@@ -84,8 +129,8 @@ void TFrmCadProcesso::BuildLayout() {
     ui.popExcluir->setObjectName(QStringLiteral("popExcluir"));
 }
 
-void TFrmCadProcesso::Abrir(platform::Platform& platform) {
-    OpenOnce(FrmCadProcesso, [&] { return new TFrmCadProcesso(platform); });
+void TFrmCadProcesso::Abrir(platform::Platform& platform, const watchdog::ProcessCheck* check) {
+    OpenOnce(FrmCadProcesso, [&] { return new TFrmCadProcesso(platform, check); });
 }
 
 void TFrmCadProcesso::Preparar() {
@@ -109,6 +154,31 @@ void TFrmCadProcesso::Mostrar(const std::vector<std::string>& linhas) {
         ui.Grid->setItem(r, 0, item);
     }
     if (atual >= 0) ui.Grid->setCurrentCell(std::min(atual, ui.Grid->rowCount() - 1), 0);
+    MostrarEstados();
+}
+
+// Shown beside each row, never stored: the icon and tooltip are no part of the list.
+void TFrmCadProcesso::MostrarEstados() {
+    if (check_ == nullptr) return;
+    const auto estados = check_->Estados(Linhas());
+    if (!estados) return;  // the process list could not be read: the last states stay
+    static const QIcon rodando = StateIcon(QColor(40, 167, 69));
+    static const QIcon parado = StateIcon(QColor(160, 160, 160));
+    static const QIcon semArquivo = StateIcon(QColor(220, 53, 69));
+    for (int r = 0; r < ui.Grid->rowCount() && r < static_cast<int>(estados->size()); ++r) {
+        QTableWidgetItem* item = ui.Grid->item(r, 0);
+        if (item == nullptr) continue;
+        const auto& estado = (*estados)[static_cast<std::size_t>(r)];
+        if (!estado) {
+            item->setIcon(QIcon());
+            item->setToolTip(QString());
+            continue;
+        }
+        item->setIcon(estado->situacao == watchdog::Situacao::Rodando  ? rodando
+                      : estado->situacao == watchdog::Situacao::Parado ? parado
+                                                                       : semArquivo);
+        item->setToolTip(StateText(*estado));
+    }
 }
 
 std::vector<std::string> TFrmCadProcesso::Linhas() const {

@@ -6,22 +6,30 @@
 
 #include "platform/Platform.h"
 
+namespace watchdog {
+class ProcessCheck;
+}
+
 class FileNameEdit;
 class QAction;
 class QMenu;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 // "Executáveis a serem monitorados": edits the list of monitored programs, read from setup.ini
-// when it opens and written back whole at every closing.
+// when it opens and written back whole at every closing. Given the watchdog, each row shows
+// how its program stands (an icon and a tooltip), refreshed while the window is open.
 class TFrmCadProcesso : public QDialog {
     Q_OBJECT
 
 public:
     // Opens the editor modally; while one is open, brings it to the front.
-    static void Abrir(platform::Platform& platform);
+    static void Abrir(platform::Platform& platform, const watchdog::ProcessCheck* check = nullptr);
 
-    explicit TFrmCadProcesso(platform::Platform& platform, QWidget* parent = nullptr);
+    explicit TFrmCadProcesso(platform::Platform& platform,
+                             const watchdog::ProcessCheck* check = nullptr,
+                             QWidget* parent = nullptr);
 
     // Creates setup.ini when missing and loads the list: what opening does before showing.
     void Preparar();
@@ -46,15 +54,18 @@ private:
         QTableWidget* Grid = nullptr;
         QMenu* popMenuGrid = nullptr;
         QAction* popExcluir = nullptr;
+        QTimer* tmrEstados = nullptr;
     };
 
     void BuildLayout();
     void CarregarGrid();
     void Mostrar(const std::vector<std::string>& linhas);
     std::vector<std::string> Linhas() const;
+    void MostrarEstados();
 
     Widgets ui;
     platform::Platform& platform_;
+    const watchdog::ProcessCheck* check_;
 };
 
 // The open editor, or null.

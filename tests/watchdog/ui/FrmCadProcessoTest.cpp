@@ -8,11 +8,17 @@
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <fstream>
 
 #include "support/Child.h"
+#include "base/Formats.h"
 #include "support/FakePlatform.h"
+#include "support/MockClock.h"
+#include "support/PlatformInFolder.h"
+#include "support/StartedPrograms.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
+#include "watchdog/ProcessCheck.h"
 #include "watchdog/ui/FileNameEdit.h"
 #include "watchdog/ui/uFrmCadProcesso.h"
 
@@ -283,6 +289,57 @@ private slots:
         btnIncluir()->click();
         Close();
         QCOMPARE(Ini(), "[EXECUTAVEL]\r\nCAMINHOS=" + latin1 + "|/opt/y|/opt/z\r\n");
+    }
+
+    // With the watchdog given: a running, a stopped and a missing entry, each marked by its
+    // icon and tooltip, refreshed while the window is open; the stored list and the window's
+    // size stay as they were.
+    void eachEntrysStateIsShown() {
+        PlatformInFolder platform(folder_->path());
+        MockClock clock(EncodeDate(2026, 12, 12) + EncodeTime(8, 0, 0, 0));
+        watchdog::ProcessCheck check(platform, clock);
+        for (const char* name : {"vigiado", "parado"}) {
+            std::filesystem::create_directories(folder_->file(name));
+            std::filesystem::copy_file(TRESMON_SLEEPER,
+                                       folder_->file(std::string(name) + "/" + name));
+        }
+        const QString listed = QString::fromStdString(folder_->file("vigiado/vigiado") + "|" +
+                                                      folder_->file("parado/parado") + "|" +
+                                                      folder_->file("nada/ausente"));
+        Store(listed);
+        check.ProgramaAberto();  // starts both sleepers
+        struct StopBoth {  // whatever happens, no sleeper outlives the test
+            TempFolder& folder;
+            ~StopBoth() {
+                std::ofstream(folder.file("vigiado/stop"));
+                std::ofstream(folder.file("parado/stop"));
+            }
+        } stopBoth{*folder_};
+        QVERIFY(WaitFor([&] { return Running(platform, "vigiado") && Running(platform, "parado"); }));
+        std::ofstream(folder_->file("parado/stop"));
+        QVERIFY(WaitFor([&] { return !Running(platform, "parado"); }));
+
+        form_ = std::make_unique<TFrmCadProcesso>(platform, &check);
+        form_->Preparar();
+        form_->show();
+        const auto tip = [&](int row) { return Grid()->item(row, 0)->toolTip(); };
+        const QString opened = QStringLiteral("Última abertura por este programa: 12/12/2026 08:00:00");
+        QTRY_VERIFY(tip(0).startsWith(QStringLiteral("Em execução\n") + opened));
+        QVERIFY2(tip(1).startsWith(QStringLiteral("Parado\n") + opened), qPrintable(tip(1)));
+        QVERIFY(tip(1).endsWith(QStringLiteral("Aberturas hoje: 1")));
+        QVERIFY2(tip(2).startsWith(QStringLiteral("Arquivo não encontrado\nNão foi aberto")),
+                 qPrintable(tip(2)));
+        const QImage running = Grid()->item(0, 0)->icon().pixmap(12).toImage();
+        const QImage missing = Grid()->item(2, 0)->icon().pixmap(12).toImage();
+        QVERIFY(!running.isNull() && running != missing);
+
+        // The watched program ends while the window is open.
+        std::ofstream(folder_->file("vigiado/stop"));
+        QTRY_VERIFY_WITH_TIMEOUT(tip(0).startsWith(QStringLiteral("Parado\n")), 10000);
+
+        QCOMPARE(form_->size(), QSize(478, 300));
+        Close();
+        QCOMPARE(Stored(), listed);
     }
 
 private:
