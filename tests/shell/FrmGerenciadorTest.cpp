@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "base/Formats.h"
@@ -18,6 +19,7 @@
 #include "support/LoopDeadline.h"
 #include "support/MockClock.h"
 #include "support/ModalAnswers.h"
+#include "support/PlatformInFolder.h"
 #include "support/TempFolder.h"
 #include "support/WaveBytes.h"
 #include "wakeup/CadDespertadorLogic.h"
@@ -260,6 +262,36 @@ private slots:
         QCOMPARE(memLog(w)->blockCount(), lines);
         QCOMPARE(memLog(w)->toPlainText().startsWith(QStringLiteral("Gerenciador iniciado")),
                  startLineKept);
+    }
+
+    // A listed program that ends as soon as it starts, started again at each pass (30 s apart
+    // on the injected clock): the sixth start in ten minutes is told once in the log pane, and
+    // the starts after it tell nothing more.
+    void aProgramThatKeepsEndingIsToldOnceInTheLogPane() {
+        TempFolder folder;
+        std::filesystem::copy_file("/bin/true", folder.file("caindo"));
+        folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + folder.file("caindo") + "\r\n");
+        folder.write("despertar.wav", WaveBytes());
+        PlatformInFolder platform(folder.path());
+        MockClock clock(kAgora);
+        TFrmGerenciadorExecutaveis w(platform, clock, true);
+        const auto count = [&](const QString& what) {
+            return int(memLog(w)->toPlainText().count(what));
+        };
+        // A pass starts it again once what it was started with has ended.
+        for (int starts = 0; starts < 8;) {
+            Tick(tmAbrirExecutavel(w));
+            if (count(QStringLiteral("caindo foi aberto")) > starts) {
+                ++starts;
+                clock.AdvanceSeconds(30);
+            } else {
+                QTest::qWait(100);
+            }
+            QVERIFY2(count(QStringLiteral("caindo foi aberto")) < 20, "started too often");
+        }
+        QCOMPARE(count(QStringLiteral("reiniciado")), 1);
+        QVERIFY(memLog(w)->toPlainText().contains(
+            QStringLiteral("caindo reiniciado 6 vezes em 10 minutos")));
     }
 
     // A line is cut short with "…": a listed path of a megabyte costs the pane no more than a

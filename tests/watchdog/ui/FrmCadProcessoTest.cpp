@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/Child.h"
 #include "base/Formats.h"
+#include "support/Child.h"
 #include "support/FakePlatform.h"
 #include "support/MockClock.h"
+#include "support/ModalAnswers.h"
 #include "support/PlatformInFolder.h"
 #include "support/StartedPrograms.h"
-#include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
 #include "watchdog/ProcessCheck.h"
 #include "watchdog/ui/FileNameEdit.h"
@@ -308,14 +308,15 @@ private slots:
                                                       folder_->file("nada/ausente"));
         Store(listed);
         check.ProgramaAberto();  // starts both sleepers
-        struct StopBoth {  // whatever happens, no sleeper outlives the test
+        struct StopBoth {        // whatever happens, no sleeper outlives the test
             TempFolder& folder;
             ~StopBoth() {
                 std::ofstream(folder.file("vigiado/stop"));
                 std::ofstream(folder.file("parado/stop"));
             }
         } stopBoth{*folder_};
-        QVERIFY(WaitFor([&] { return Running(platform, "vigiado") && Running(platform, "parado"); }));
+        QVERIFY(
+            WaitFor([&] { return Running(platform, "vigiado") && Running(platform, "parado"); }));
         std::ofstream(folder_->file("parado/stop"));
         QVERIFY(WaitFor([&] { return !Running(platform, "parado"); }));
 
@@ -323,7 +324,8 @@ private slots:
         form_->Preparar();
         form_->show();
         const auto tip = [&](int row) { return Grid()->item(row, 0)->toolTip(); };
-        const QString opened = QStringLiteral("Última abertura por este programa: 12/12/2026 08:00:00");
+        const QString opened =
+            QStringLiteral("Última abertura por este programa: 12/12/2026 08:00:00");
         QTRY_VERIFY(tip(0).startsWith(QStringLiteral("Em execução\n") + opened));
         QVERIFY2(tip(1).startsWith(QStringLiteral("Parado\n") + opened), qPrintable(tip(1)));
         QVERIFY(tip(1).endsWith(QStringLiteral("Aberturas hoje: 1")));
