@@ -173,7 +173,9 @@ void TFrmGerenciadorExecutaveis::ShowModal() {
     modalLoop_ = &loop;
     FFechar = false;
     setWindowModality(Qt::ApplicationModal);
-    show();
+    // With a tray the window starts hidden: shown only to be hidden again at once, it would
+    // cost the start a native window, a layout and a paint for nothing.
+    if (!trayAvailable_) show();
     FormActivate();  // the loop starts with this window active
     loop.exec();
     modalLoop_ = nullptr;

@@ -14,6 +14,7 @@
 
 namespace {
 
+const QString kTrayWindow = QStringLiteral("Gerencia de Aplicativos ZELKO");
 const QString kEditorDespertador = QStringLiteral("Despertador");
 const QString kEditorProcessos = QStringLiteral("Executáveis a serem monitorados");
 const QString kSenhaBox = QStringLiteral("Informe a senha de Supervisor");
@@ -191,17 +192,29 @@ private slots:
         QCOMPARE(program_->exitCode(), 0);
     }
 
-    // A close message to each of the program's windows, the hidden tray window and the tray
-    // icon's own included, as a tool that closes programs politely sends: nothing ends, the
-    // one icon stays, and the next call still rings.
+    // A close message to each of the program's windows, the tray icon's own included, as a
+    // tool that closes programs politely sends: at start, when only the icon has a window, and
+    // again once the tray window has been shown from the icon and so has one too: nothing
+    // ends, the tray window goes back to the tray, the one icon stays, and the next call still
+    // rings.
     void closeMessagesFromOutsideEndNothing() {
-        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 8);
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 12);
         QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
         start();
         if (QTest::currentTestFailed()) return;
-        const QList<unsigned long> windows = desk_->windowsOf(program_->processId());
-        QVERIFY2(windows.size() >= 2, "the tray window and the icon's window");
+        QList<unsigned long> windows = desk_->windowsOf(program_->processId());
+        QVERIFY2(!windows.isEmpty(), "the icon's window");
         for (const unsigned long id : windows) desk_->close({id, {}, {}, false});
+        QTest::qWait(1000);  // time for the messages to be handled
+        QCOMPARE(program_->state(), QProcess::Running);
+        const auto icon = desk_->trayIcon();
+        QVERIFY(icon.has_value());
+        desk_->doubleClick(*icon);
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(kTrayWindow), 10000);
+        windows = desk_->windowsOf(program_->processId());
+        QVERIFY2(windows.contains(desk_->window(kTrayWindow)->id), "the tray window's own");
+        for (const unsigned long id : windows) desk_->close({id, {}, {}, false});
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(kTrayWindow), 10000);
         QTest::qWait(1000);  // time for the messages to be handled
         QCOMPARE(program_->state(), QProcess::Running);
         QVERIFY(desk_->trayIcon().has_value());
