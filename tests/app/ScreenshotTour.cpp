@@ -4,11 +4,13 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -45,6 +47,23 @@ public:
     void stop() {
         program_.kill();
         program_.waitForFinished(5000);
+        QFile stop(folder_.filePath("vigiado/stop"));  // the listed sleeper, if it runs
+        if (QDir(folder_.filePath("vigiado")).exists()) stop.open(QIODevice::WriteOnly);
+    }
+    // Before start(): three listed programs, one that keeps running, one that ends at once and
+    // one whose file is not there.
+    bool listPrograms() {
+        QDir folder(folder_.path());
+        if (!folder.mkpath("vigiado") || !folder.mkpath("parado")) return false;
+        if (!QFile::copy(TRESMON_SLEEPER, folder_.filePath("vigiado/vigiado")) ||
+            !QFile::copy(QStringLiteral("/bin/true"), folder_.filePath("parado/parado")))
+            return false;
+        QFile ini(folder_.filePath("setup.ini"));
+        if (!ini.open(QIODevice::WriteOnly)) return false;
+        ini.write("[EXECUTAVEL]\r\nCAMINHOS=" + folder_.filePath("vigiado/vigiado").toLocal8Bit() +
+                  "|" + folder_.filePath("parado/parado").toLocal8Bit() +
+                  "|/opt/recepcao/ausente\r\n");
+        return true;
     }
 
     bool waitFor(const QString& title) {
@@ -89,7 +108,10 @@ bool Run(const QString& out) {
         VirtualDesk desk;
         if (!Step(desk.error().isEmpty(), "no virtual desk")) return false;
         Tour tour(desk, out);
+        if (!Step(tour.listPrograms(), "no list of programs")) return false;
         if (!Step(tour.start(kCalls), "the program does not start")) return false;
+        QElapsedTimer started;
+        started.start();
         const QString despertador = QStringLiteral("Despertador");
         const QString processos = QStringLiteral("Executáveis a serem monitorados");
 
@@ -101,22 +123,56 @@ bool Run(const QString& out) {
         desk.key("Home");
         desk.type("1:30");
         desk.key("Tab");
-        desk.click(tour.at(despertador, 150, 95));  // the given call's row, selected
+        desk.click(tour.at(despertador, 150, 123));  // the given call's row, selected
         tour.shoot("1-despertador");
+        desk.click(tour.at(despertador, 14, 69));  // "Repetir até" ticked
+        tour.shoot("1b-repetir-ate");
         desk.click(tour.at(despertador, 102, 39));  // the date picker's arrow
         if (Step(tour.waitForPopup(), "no calendar")) tour.shoot("2-calendario");
         desk.key("Escape");
-        desk.rightClick(tour.at(despertador, 150, 95));
+        desk.rightClick(tour.at(despertador, 150, 123));
         if (Step(tour.waitForPopup(), "no grid menu")) {
             desk.key("r");
             if (Step(tour.waitFor(QStringLiteral("Confirmação!")), "no question"))
                 tour.shoot("3-confirmacao");
             desk.key("alt+n");
+            Step(
+                QTest::qWaitFor([&] { return !desk.window(QStringLiteral("Confirmação!")); }, 5000),
+                "the question stays");
+        }
+        // The day's calls: the day asked, then the print preview.
+        const QString imprimir = QStringLiteral("Imprimir despertadores");
+        // A right-click in the instant the question closes opens nothing: as a person would,
+        // the tour moves away and comes back a moment later.
+        desk.moveMouse({20, 700});
+        QTest::qWait(1500);
+        desk.rightClick(tour.at(despertador, 150, 123));
+        if (Step(tour.waitForPopup(), "no grid menu")) {
+            desk.key("Up");  // the last entry
+            desk.key("Return");
+            if (Step(tour.waitFor(imprimir), "no day asked")) {
+                tour.shoot("3b-imprimir-dia");
+                desk.key("Return");
+                if (Step(QTest::qWaitFor(
+                             [&] {
+                                 const auto w = desk.window(imprimir);
+                                 return w && w->geometry.width() > 400;
+                             },
+                             20000),
+                         "no print preview"))
+                    tour.shoot("3c-imprimir-visualizacao");
+                desk.key("Escape");
+            }
         }
         desk.close(*desk.window(despertador));
 
+        // The watchdog's first pass has started the listed programs.
+        QTest::qWait(std::max<qint64>(0, 33000 - started.elapsed()));
         if (!Step(tour.chooseFromTray("l") && tour.waitFor(processos), "no list editor"))
             return false;
+        desk.moveMouse(tour.at(processos, 120, 52));  // over the running program's row
+        QTest::qWait(1500);                           // its tooltip
+        tour.shoot("4a-lista-estados");
         desk.click(tour.at(processos, 399, 20));  // "..." beside the path
         if (Step(tour.waitFor(QStringLiteral("Abrir")), "no file dialog")) tour.shoot("4-abrir");
         desk.key("Escape");
