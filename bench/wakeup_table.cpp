@@ -1,11 +1,13 @@
-// A wake-up table of 20,000 calls: load of despertar.xml, SalvarDados (atomic, flushed), and
-// one run of the due-call check with nothing due.
+// A wake-up table of 20,000, then 100,000 calls: load of despertar.xml, SalvarDados (atomic,
+// flushed), the save's text beside a row-buffer writer, and the due-call check with nothing
+// due beside a plain loop.
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <variant>
 #include <vector>
@@ -98,9 +100,7 @@ std::string RowBufferXml(const TClientDataSet& cds, const std::string& head) {
     return out;
 }
 
-}  // namespace
-
-int main() {
+void Measure(int kCalls) {
     const auto folder = std::filesystem::temp_directory_path() / "tresmon-bench-wakeup";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -111,7 +111,6 @@ int main() {
     const TDateTime tomorrow = static_cast<TDateTime>(DayOf(clock.Now()) + 1);
     std::unique_ptr<TClientDataSet> cds;
     CriarCDSDespertador(cds, platform);
-    constexpr int kCalls = 20000;
     for (int i = 0; i < kCalls; ++i) {
         cds->Insert();
         cds->FieldByName("DesCodigo").SetAsInteger(i + 1);
@@ -188,5 +187,17 @@ int main() {
     std::printf("  reference, a plain loop over a vector of %zu calls: %.4f ms; ratio %.2f\n",
                 plain.size(), reference, verify / reference);
     std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+int main() {
+    if (std::ifstream load("/proc/loadavg"); load) {
+        std::string figures;
+        std::getline(load, figures);
+        std::printf("load: %s\n", figures.c_str());
+    }
+    Measure(20000);
+    Measure(100000);
     return 0;
 }
