@@ -329,6 +329,25 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     AnswerYes answers;
     app.installEventFilter(&answers);
+    {
+        // The toolkit's own first-window costs (fonts, style) paid before any figure, so the
+        // memory either window adds is its own.
+        const auto folder = std::filesystem::temp_directory_path() / "tresmon-bench-warm";
+        std::filesystem::create_directories(folder);
+        PlatformInFolder platform(folder.string());
+        MockClock clock(kAgora);
+        std::unique_ptr<TClientDataSet> empty;
+        CriarCDSDespertador(empty, platform);
+        TFrmCadDespertador warm(*empty, platform, clock);
+        warm.Preparar();
+        warm.show();
+        Settle();
+        std::vector<Call> none;
+        ReferenceEditor reference(none);
+        reference.show();
+        Settle();
+        std::filesystem::remove_all(folder);
+    }
     Measure(20000);
     Measure(100000);
     return 0;
