@@ -216,7 +216,6 @@ TEST_F(ProcessCheckTest, AProgramThatKeepsEndingIsToldOnce) {
 // The list editor's rows: running, stopped (started by this program), missing; an empty row
 // gets no state.
 TEST_F(ProcessCheckTest, EachRowsState) {
-    fake.separators = "/";
     folder.write("parado.sh", "#!/bin/sh\n");
     const std::string rodando = folder.file("rodando.sh"), parado = folder.file("parado.sh"),
                       ausente = folder.file("ausente.sh");

@@ -1,14 +1,21 @@
 #include "wakeup/ui/ImpressaoDespertadores.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFormLayout>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
+#include <QToolBar>
 
 #include "base/Formats.h"
+#include "base/ui/ModalWindows.h"
+#include "base/ui/uFuncaoMsg.h"
 #include "wakeup/ui/DateFieldEdit.h"
 
 namespace impressao {
@@ -64,11 +71,19 @@ std::optional<QDate> EscolherDia(QWidget* parent, const QDate& hoje) {
     auto* layout = new QFormLayout(&dialog);
     layout->addRow(QStringLiteral("Data"), dia);
     layout->addRow(botoes);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    if (ExecModal(dialog) != QDialog::Accepted) return std::nullopt;
     return dia->date();
 }
 
-void Visualizar(QWidget* parent, const QString& documento) {
+bool SalvarPdf(const QString& documento, const QString& arquivo) {
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setOutputFileName(arquivo);
+    Imprimir(documento, &pdf);
+    return QFileInfo(arquivo).size() > 0;
+}
+
+void Visualizar(QWidget* parent, const QString& documento, const QString& pastaDoPdf) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
     QPrintPreviewDialog preview(&printer, parent);
@@ -76,7 +91,24 @@ void Visualizar(QWidget* parent, const QString& documento) {
     preview.setWindowTitle(QStringLiteral("Imprimir despertadores"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&documento](QPrinter* target) { Imprimir(documento, target); });
-    preview.exec();
+    // A PDF through Qt's own writer, the same on every system, whatever printers there are.
+    if (auto* barra = preview.findChild<QToolBar*>()) {
+        QAction* pdf = barra->addAction(QStringLiteral("Salvar em PDF…"));
+        pdf->setObjectName(QStringLiteral("SalvarPdf"));
+        QObject::connect(pdf, &QAction::triggered, &preview, [&] {
+            QFileDialog dialog(&preview, QStringLiteral("Salvar em PDF"), pastaDoPdf,
+                               QStringLiteral("PDF (*.pdf)"));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(QStringLiteral("pdf"));
+            if (ExecModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+            const QString arquivo = dialog.selectedFiles().constFirst();
+            if (!SalvarPdf(documento, arquivo))
+                TFuncao::MsgAtencao("Não foi possível gravar " +
+                                        QDir::toNativeSeparators(arquivo).toStdString() + ".",
+                                    "Salvar em PDF");
+        });
+    }
+    ExecModal(preview);
 }
 
 }  // namespace impressao

@@ -24,7 +24,11 @@ void Imprimir(const QString& documento, QPrinter* printer);
 // Asks which day to print, `hoje` first; nothing when cancelled.
 std::optional<QDate> EscolherDia(QWidget* parent, const QDate& hoje);
 
-// Shows the preview of `documento`, modally.
-void Visualizar(QWidget* parent, const QString& documento);
+// Writes `documento` to `arquivo` with Qt's own PDF writer; false when nothing was written.
+bool SalvarPdf(const QString& documento, const QString& arquivo);
+
+// Shows the preview of `documento`, modally: from it the system's print dialog, or "Salvar em
+// PDF…" (its file dialog opening in `pastaDoPdf`).
+void Visualizar(QWidget* parent, const QString& documento, const QString& pastaDoPdf);
 
 }  // namespace impressao

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyledItemDelegate>
 #include <QSysInfo>
 #include <QTableView>
@@ -419,9 +420,11 @@ void TFrmCadDespertador::ImprimirDespertadoresClick() {
         const std::optional<QDate> dia = impressao::EscolherDia(this, ToQDate(clock_.Now()));
         if (!dia) return;
         const TDateTime agora = clock_.Now();
-        impressao::Visualizar(this, impressao::DocumentoDaLista(
-                                        wakeup::ListaDoDia(cdsDespertador, FromQDate(*dia), agora),
-                                        *dia, QSysInfo::machineHostName(), agora));
+        impressao::Visualizar(
+            this,
+            impressao::DocumentoDaLista(wakeup::ListaDoDia(cdsDespertador, FromQDate(*dia), agora),
+                                        *dia, QSysInfo::machineHostName(), agora),
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     });
 }
 

@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -198,13 +199,31 @@ private slots:
                 auto* pagesView = preview->findChild<QPrintPreviewWidget*>();
                 QVERIFY(pagesView != nullptr);
                 pages = pagesView->pageCount();
-                static_cast<QDialog*>(preview)->reject();
+                // "Salvar em PDF…": its file dialog answered below, then the preview closed.
+                auto* pdf = preview->findChild<QAction*>(QStringLiteral("SalvarPdf"));
+                QVERIFY(pdf != nullptr);
+                QTimer::singleShot(0, preview, [pdf, preview] {
+                    pdf->trigger();
+                    static_cast<QDialog*>(preview)->reject();
+                });
+            })
+            .then([&](QWidget* fileDialog) {
+                auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                QVERIFY(name != nullptr);
+                name->setText(QString::fromStdString(folder_->path()) + "/lista");
+                QTest::keyClick(name, Qt::Key_Return);
             });
         ImprimirDespertadores()->trigger();
+        QCOMPARE(answers.pending(), 0);
         QCOMPARE(asked, QDate(2024, 5, 10));
-        QCOMPARE(answers.titles, (QStringList{"Imprimir despertadores", "Imprimir despertadores"}));
+        QCOMPARE(answers.titles, (QStringList{"Imprimir despertadores", "Imprimir despertadores",
+                                              "Salvar em PDF"}));
         QCOMPARE(previewTitle, QStringLiteral("Imprimir despertadores"));
         QCOMPARE(pages, 1);
+        // Qt's own PDF writer, ".pdf" added to the name typed.
+        QFile pdf(QString::fromStdString(folder_->path()) + "/lista.pdf");
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.readAll().startsWith("%PDF"));
     }
 
     void acceleratorWithAnInvalidTimeWritesNothing() {
