@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
 #include <vector>
 
 // Median wall time of `runs` calls of `body`, in milliseconds.
@@ -17,4 +20,11 @@ double MedianMilliseconds(int runs, Body body) {
     }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// The machine's load as the kernel gives it, so a figure is read beside what else ran.
+inline void PrintLoad() {
+    std::ifstream load("/proc/loadavg");
+    std::string figures;
+    if (std::getline(load, figures)) std::printf("load: %s\n", figures.c_str());
 }

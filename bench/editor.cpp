@@ -320,11 +320,7 @@ void Measure(int calls) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (std::ifstream load("/proc/loadavg"); load) {
-        std::string figures;
-        std::getline(load, figures);
-        std::printf("load: %s\n", figures.c_str());
-    }
+    PrintLoad();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     AnswerYes answers;

@@ -192,11 +192,7 @@ void Measure(int kCalls) {
 }  // namespace
 
 int main() {
-    if (std::ifstream load("/proc/loadavg"); load) {
-        std::string figures;
-        std::getline(load, figures);
-        std::printf("load: %s\n", figures.c_str());
-    }
+    PrintLoad();
     Measure(20000);
     Measure(100000);
     return 0;

@@ -94,11 +94,7 @@ void Measure(CountingPlatform& platform, const std::filesystem::path& folder, in
 }  // namespace
 
 int main() {
-    if (std::ifstream load("/proc/loadavg"); load) {
-        std::string figures;
-        std::getline(load, figures);
-        std::printf("load: %s\n", figures.c_str());
-    }
+    PrintLoad();
     const auto folder = std::filesystem::temp_directory_path() / "tresmon-bench-watchdog";
     std::filesystem::create_directories(folder);
     CountingPlatform platform(folder.string());
