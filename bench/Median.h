@@ -22,6 +22,34 @@ double MedianMilliseconds(int runs, Body body) {
     return times[times.size() / 2];
 }
 
+// Two bodies timed in turn, so that what else runs on the machine weighs on both alike: the
+// median of each, and the median of their ratios run by run.
+struct SideBySide {
+    double first;
+    double second;
+    double ratio;  // first / second
+};
+template <class First, class Second>
+SideBySide MedianSideBySide(int runs, First first, Second second) {
+    std::vector<double> a, b, ratios;
+    const auto time = [](auto& body) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    for (int i = 0; i < runs; ++i) {
+        a.push_back(time(first));
+        b.push_back(time(second));
+        ratios.push_back(a.back() / b.back());
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(a), median(b), median(ratios)};
+}
+
 // The machine's load as the kernel gives it, so a figure is read beside what else ran.
 inline void PrintLoad() {
     std::ifstream load("/proc/loadavg");

@@ -169,15 +169,15 @@ void Measure(int kCalls) {
     // The save's text beside the row-buffer reference, on the same table.
     const std::string saved = cds->SaveToXml();
     const std::string head = saved.substr(0, saved.find("<ROWDATA>") + 9);
-    const double text = MedianMilliseconds(kRuns, [&] { (void)cds->SaveToXml(); });
-    const double rowBuffer = MedianMilliseconds(kRuns, [&] { (void)RowBufferXml(*cds, head); });
+    const SideBySide text = MedianSideBySide(
+        kRuns, [&] { (void)cds->SaveToXml(); }, [&] { (void)RowBufferXml(*cds, head); });
     const bool sameBytes = RowBufferXml(*cds, head) == saved;
 
     std::printf("calls: %d, despertar.xml: %.1f MB\n", kCalls, size / 1e6);
     std::printf(
         "save text (SaveToXml), median: %.2f ms; reference, a row-buffer writer: %.2f ms "
-        "(same bytes: %s); ratio %.2f\n",
-        text, rowBuffer, sameBytes ? "yes" : "NO", text / rowBuffer);
+        "(same bytes: %s); ratio %.2f (median of the runs' ratios)\n",
+        text.first, text.second, sameBytes ? "yes" : "NO", text.ratio);
     std::printf("load (CriarCDSDespertador), median: %.2f ms\n", load);
     std::printf("save (SalvarDados, flushed and renamed), median: %.2f ms\n", save);
     std::printf(

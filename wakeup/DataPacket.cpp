@@ -125,15 +125,26 @@ constexpr auto kPlainAscii = [] {
     return plain;
 }();
 
-void AppendReference(std::string& out, char32_t codePoint) {
-    out += "&#";
-    out += std::to_string(static_cast<std::uint32_t>(codePoint));
-    out += ';';
+// The most bytes one byte of text can become: an invalid byte is written as "&#65533;".
+constexpr std::size_t kMostBytesPerByte = 8;
+
+char* PutBytes(char* p, const char* bytes, std::size_t count) {
+    std::memcpy(p, bytes, count);
+    return p + count;
+}
+
+char* PutReference(char* p, char32_t codePoint) {
+    *p++ = '&';
+    *p++ = '#';
+    p = std::to_chars(p, p + 10, static_cast<std::uint32_t>(codePoint)).ptr;
+    *p++ = ';';
+    return p;
 }
 
 // UTF-8 text as escaped Windows-1252, in one pass: runs of plain ASCII are copied whole. A
 // character the code page cannot hold is written as a numeric reference, so nothing is lost.
-void AppendText(std::string& out, const std::string& utf8) {
+// `p` has room for kMostBytesPerByte bytes per byte of the text.
+char* PutText(char* p, const std::string& utf8) {
     std::size_t plain = 0;  // start of the run not yet copied
     for (std::size_t i = 0; i < utf8.size();) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
@@ -141,26 +152,40 @@ void AppendText(std::string& out, const std::string& utf8) {
             ++i;
             continue;
         }
-        out.append(utf8, plain, i - plain);
+        p = PutBytes(p, utf8.data() + plain, i - plain);
         if (byte == 0) {
-            AppendReference(out, 0);
+            p = PutReference(p, 0);
             ++i;
         } else if (byte < 0x80) {
-            out += Replacement(utf8[i++]);
+            const char* replacement = Replacement(utf8[i++]);
+            p = PutBytes(p, replacement, std::strlen(replacement));
+        } else if (const auto next =
+                       i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
+                   (byte == 0xC3 && (next & 0xC0) == 0x80) ||
+                   (byte == 0xC2 && next >= 0xA0 && next <= 0xBF)) {
+            // Latin-1's letters and signs, most of what is not ASCII here: the same byte.
+            *p++ = static_cast<char>(((byte & 0x1F) << 6) | (next & 0x3F));
+            i += 2;
         } else {
             const char32_t codePoint = NextCodePoint(utf8, i);
             if (const std::optional<char> converted = Windows1252ByteOf(codePoint)) {
                 if (const char* replacement = Replacement(*converted))
-                    out += replacement;
+                    p = PutBytes(p, replacement, std::strlen(replacement));
                 else
-                    out += *converted;
+                    *p++ = *converted;
             } else {
-                AppendReference(out, codePoint);
+                p = PutReference(p, codePoint);
             }
         }
         plain = i;
     }
-    out.append(utf8, plain, utf8.size() - plain);
+    return PutBytes(p, utf8.data() + plain, utf8.size() - plain);
+}
+
+void AppendText(std::string& out, const std::string& utf8) {
+    const std::size_t at = out.size();
+    out.resize(at + utf8.size() * kMostBytesPerByte);
+    out.resize(static_cast<std::size_t>(PutText(out.data() + at, utf8) - out.data()));
 }
 
 // A character reference's code point ("#65", "#x41"); nothing for one that names none.
@@ -226,34 +251,36 @@ void PutDigits(char* text, int value, int width) {
     for (int k = width - 1; k >= 0; --k, value /= 10) text[k] = static_cast<char>('0' + value % 10);
 }
 
-void AppendValue(std::string& out, const FieldValue& value) {
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        char digits[16];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, *i);
-        out.append(digits, end);
-    } else if (const auto* d = std::get_if<TDateTime>(&value)) {
-        const DateParts p = DecodeDateTime(*d).date;
-        char text[8];  // yyyymmdd
-        PutDigits(text, p.year, 4);
-        PutDigits(text + 4, p.month, 2);
-        PutDigits(text + 6, p.day, 2);
-        out.append(text, sizeof text);
-    } else if (const auto* s = std::get_if<std::string>(&value)) {
-        AppendText(out, *s);
-    } else if (const auto* u = std::get_if<UnreadText>(&value)) {
-        AppendText(out, u->text);
-    }
+// The most bytes PutValue writes for `value`.
+std::size_t MostBytesOf(const FieldValue& value) {
+    if (const auto* s = std::get_if<std::string>(&value)) return s->size() * kMostBytesPerByte;
+    if (const auto* u = std::get_if<UnreadText>(&value)) return u->text.size() * kMostBytesPerByte;
+    return 11;  // an i4 with its sign, or hh:nn:SSmmm
 }
 
-void AppendTime(std::string& out, TDateTime value) {
-    const std::int64_t ms = MillisecondsOfDay(value);
-    char text[11];  // hh:nn:SSmmm
-    PutDigits(text, static_cast<int>(ms / 3'600'000), 2);
-    text[2] = ':';
-    PutDigits(text + 3, static_cast<int>(ms / 60'000 % 60), 2);
-    text[5] = ':';
-    PutDigits(text + 6, static_cast<int>(ms % 60'000), 5);
-    out.append(text, sizeof text);
+// A value as the format writes it; a time field's as hh:nn:SSmmm, the last five digits being
+// seconds x 1000 + milliseconds.
+char* PutValue(char* p, const FieldValue& value, FieldType type) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) return std::to_chars(p, p + 11, *i).ptr;
+    if (const auto* d = std::get_if<TDateTime>(&value)) {
+        if (type == FieldType::Time) {
+            const std::int64_t ms = MillisecondsOfDay(*d);
+            PutDigits(p, static_cast<int>(ms / 3'600'000), 2);
+            p[2] = ':';
+            PutDigits(p + 3, static_cast<int>(ms / 60'000 % 60), 2);
+            p[5] = ':';
+            PutDigits(p + 6, static_cast<int>(ms % 60'000), 5);
+            return p + 11;
+        }
+        const DateParts date = DecodeDateTime(*d).date;  // yyyymmdd
+        PutDigits(p, date.year, 4);
+        PutDigits(p + 4, date.month, 2);
+        PutDigits(p + 6, date.day, 2);
+        return p + 8;
+    }
+    if (const auto* s = std::get_if<std::string>(&value)) return PutText(p, *s);
+    if (const auto* u = std::get_if<UnreadText>(&value)) return PutText(p, u->text);
+    return p;
 }
 
 // The parser's verdict in the clerk's language, with where in the text it stopped.
@@ -409,19 +436,25 @@ std::string TClientDataSet::WriteXml(const std::vector<std::size_t>& order) cons
         AppendText(prefix, def.name);
         prefixes.push_back(prefix + "=\"");
     }
+    // Each row is put together with plain pointer writes in a buffer that has room for it, and
+    // appended whole.
+    std::string text;
     for (const std::size_t index : order) {
         const Row& row = rows_[index];
-        out += "<ROW";
+        std::size_t most = 6;  // <ROW />
+        for (std::size_t i = 0; i < fieldDefs_.size(); ++i)
+            if (!std::holds_alternative<std::monostate>(row[i]))
+                most += prefixes[i].size() + MostBytesOf(row[i]) + 1;
+        if (text.size() < most) text.resize(most);
+        char* p = PutBytes(text.data(), "<ROW", 4);
         for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {
             if (std::holds_alternative<std::monostate>(row[i])) continue;
-            out += prefixes[i];
-            if (fieldDefs_[i].type == FieldType::Time && std::holds_alternative<TDateTime>(row[i]))
-                AppendTime(out, std::get<TDateTime>(row[i]));
-            else
-                AppendValue(out, row[i]);
-            out += '"';
+            p = PutBytes(p, prefixes[i].data(), prefixes[i].size());
+            p = PutValue(p, row[i], fieldDefs_[i].type);
+            *p++ = '"';
         }
-        out += "/>";
+        p = PutBytes(p, "/>", 2);
+        out.append(text.data(), static_cast<std::size_t>(p - text.data()));
     }
     out += "</ROWDATA></DATAPACKET>";
     return out;
