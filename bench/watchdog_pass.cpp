@@ -45,9 +45,10 @@ public:
         ++snapshots;
         return PosixPlatform::processNamesFor(wanted);
     }
+    // A listed program that is not running is not there either: its start fails, as it would.
     platform::OpenResult open(const std::string&, const std::string&) override {
         ++starts;
-        return {};
+        return {false, "arquivo não encontrado"};
     }
     int snapshots = 0;
     int starts = 0;
@@ -68,26 +69,35 @@ void Measure(CountingPlatform& platform, const std::filesystem::path& folder, in
     for (int listed = 0; listed < count; ++listed) {
         if (cycle && it == distinct.end()) it = distinct.begin();
         const std::string name = it != distinct.end() ? *it++ : "ausente" + std::to_string(listed);
+        // The listed files are there, in 50 folders, as on a desk; a missing program's folder
+        // is there without it.
+        const auto listedFolder = folder / "monitorados" / std::to_string(listed % 50);
+        std::filesystem::create_directories(listedFolder);
+        if (cycle)
+            std::ofstream(listedFolder / name) << "\x7f"
+                                                  "ELF";
         if (listed > 0) value += '|';
-        value += "/opt/monitorados/" + std::to_string(listed % 50) + "/";
-        value += name;
+        value += (listedFolder / name).string();
     }
     std::ofstream(folder / "setup.ini") << "[EXECUTAVEL]\r\nCAMINHOS=" << value << "\r\n";
 
     MockClock clock(45000);
     ProcessCheck check(platform, clock);
     const int runs = count > 100 ? 50 : 200;
-    const double reference = 1000 * MedianMilliseconds(runs, [] { BareCommScan(); });
+    check.ProgramaAberto();  // the first pass, which learns the list and the processes
     platform.snapshots = 0;
     const double scan = 1000 * MedianMilliseconds(runs, [&] { platform.processNames(); });
     platform.snapshots = 0;
     platform.starts = 0;
-    const double pass = 1000 * MedianMilliseconds(runs, [&] { check.ProgramaAberto(); });
+    const SideBySide pass = MedianSideBySide(
+        runs, [&] { check.ProgramaAberto(); }, [] { BareCommScan(); });
 
     std::printf("listed executables: %d (%d of them not running)\n", count, platform.starts / runs);
-    std::printf("  reference, a bare /proc scan reading each comm, median: %.0f us\n", reference);
+    std::printf("  reference, a bare /proc scan reading each comm, median: %.0f us\n",
+                1000 * pass.second);
     std::printf("  the back end's whole snapshot (scripts included), median: %.0f us\n", scan);
-    std::printf("  one pass, median: %.0f us (%.2f x the reference)\n", pass, pass / reference);
+    std::printf("  one pass, median: %.0f us (%.2f x the reference, median of the runs' ratios)\n",
+                1000 * pass.first, pass.ratio);
     std::printf("  process snapshots per pass: %.2f\n", double(platform.snapshots) / runs);
 }
 

@@ -81,6 +81,14 @@ public:
     // The name a program started from `path` counts under in processNames(): its file name;
     // for a link, its target's; for a script, the name its interpreter's process carries.
     virtual std::string runningName(const std::string& path) const = 0;
+    // runningName() of each path, as one pass asks for them: a back end may take in what
+    // changed once for all.
+    virtual std::vector<std::string> runningNames(const std::vector<std::string>& paths) const {
+        std::vector<std::string> names;
+        names.reserve(paths.size());
+        for (const std::string& path : paths) names.push_back(runningName(path));
+        return names;
+    }
 
     // Replaces the file at `path` with `bytes` so that a crash at any moment leaves either the
     // old file or the new one: a temporary file beside it, flushed to disk, renamed over it.

@@ -14,6 +14,10 @@ std::string SetupIniPath(const platform::Platform& pPlataforma) {
     return TFuncao::GetCaminhoExeGerenciador(pPlataforma) + "setup.ini";
 }
 
+TStringArray ElementosDoIni(const std::string& bytes) {
+    return Split(IniValueOf(bytes, "EXECUTAVEL", "CAMINHOS"), "|");
+}
+
 void CriarArquivoIni(platform::Platform& pPlataforma) {
     const std::string path = SetupIniPath(pPlataforma);
     if (FileExists(path)) return;

@@ -21,6 +21,9 @@ namespace watchdog {
 // setup.ini beside the executable.
 std::string SetupIniPath(const platform::Platform& pPlataforma);
 
+// The list's elements in setup.ini's bytes, as GetDadosIni reads them.
+TStringArray ElementosDoIni(const std::string& bytes);
+
 // The two writers of the list editor. Both throw "Unable to write to <path>" on failure.
 
 // Creates setup.ini with an empty list when there is none; an existing file is left alone.

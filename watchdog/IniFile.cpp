@@ -1,5 +1,6 @@
 #include "watchdog/IniFile.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -48,7 +49,12 @@ std::vector<Line> SplitLines(const std::string& text, std::size_t from) {
         Line line;
         line.start = pos;
         // CR LF, LF and a lone CR each end a line, as Windows reads them.
-        const std::size_t eol = text.find_first_of("\r\n", pos);
+        // A plain search: find_first_of looks each byte up in the set, slow on a long line.
+        const auto found = std::find_if(text.begin() + static_cast<std::ptrdiff_t>(pos), text.end(),
+                                        [](char c) { return c == '\r' || c == '\n'; });
+        const std::size_t eol = found == text.end()
+                                    ? std::string::npos
+                                    : static_cast<std::size_t>(found - text.begin());
         line.end = eol == std::string::npos ? text.size() : eol;
         line.next = eol == std::string::npos ? text.size() : eol + 1;
         if (eol != std::string::npos && text[eol] == '\r' && eol + 1 < text.size() &&
@@ -171,11 +177,15 @@ std::string ReadIniValue(const std::string& path, const std::string& section,
                          const std::string& key) {
     const std::optional<std::string> bytes = ReadFileBytes(path);
     if (!bytes) return {};
-    if (bytes->compare(0, kUtf16Bom.size(), kUtf16Bom) == 0)
-        return ProfileValue(Utf16LeToUtf8(bytes->substr(kUtf16Bom.size())), section, key);
-    if (bytes->compare(0, kUtf8Bom.size(), kUtf8Bom) == 0)
-        return ProfileValue(*bytes, section, key);
-    return platform::AnsiToUtf8(ProfileValue(*bytes, section, key));
+    return IniValueOf(*bytes, section, key);
+}
+
+std::string IniValueOf(const std::string& bytes, const std::string& section,
+                       const std::string& key) {
+    if (bytes.compare(0, kUtf16Bom.size(), kUtf16Bom) == 0)
+        return ProfileValue(Utf16LeToUtf8(bytes.substr(kUtf16Bom.size())), section, key);
+    if (bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) return ProfileValue(bytes, section, key);
+    return platform::AnsiToUtf8(ProfileValue(bytes, section, key));
 }
 
 void WriteIniValue(platform::Platform& platform, const std::string& path,

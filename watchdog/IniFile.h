@@ -27,6 +27,9 @@ std::string WithProfileValue(const std::string& text, const std::string& section
 // byte-order mark as UTF-8, any other as 8-bit text in the system's code page.
 std::string ReadIniValue(const std::string& path, const std::string& section,
                          const std::string& key);
+// The same, from the file's bytes as read.
+std::string IniValueOf(const std::string& bytes, const std::string& section,
+                       const std::string& key);
 // Replaces the file whole through the platform's atomic save (a temporary file beside it,
 // flushed, renamed over it), so a crash or a full disk leaves the old file or the new one.
 // Throws std::runtime_error("Unable to write to <path> (<reason>)") when the file cannot be

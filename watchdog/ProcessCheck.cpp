@@ -56,17 +56,20 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
 
     // Each entry's name first (under what it starts runs under: a link's target, a script's
     // interpreter), so the snapshot need hold only what could match one.
-    const std::string separators = platform_.pathSeparators();
-    std::vector<std::pair<std::string, std::string>> entries;  // path, upper-case running name
-    std::vector<std::string> wanted;
-    for (const std::string& element : TFuncao::GetDadosIni(platform_)) {
-        std::string path = CleanListedPath(element);
-        if (path.empty()) continue;
-        std::string name = platform_.runningName(path);
-        wanted.push_back(name);
-        entries.emplace_back(std::move(path), AsciiUpper(name));
+    // The list is worked out again only when setup.ini's bytes changed: a pass over a long
+    // list nobody edited reads one file and parses nothing.
+    std::string bytes = ReadFileBytes(SetupIniPath(platform_)).value_or(std::string());
+    if (!listRead_ || bytes != listBytes_) {
+        listPaths_.clear();
+        for (const std::string& element : ElementosDoIni(bytes))
+            if (std::string path = CleanListedPath(element); !path.empty())
+                listPaths_.push_back(std::move(path));
+        listBytes_ = std::move(bytes);
+        listRead_ = true;
     }
-    if (entries.empty()) return log;
+    const std::vector<std::string>& paths = listPaths_;
+    if (paths.empty()) return log;
+    const std::vector<std::string> wanted = platform_.runningNames(paths);
     const std::optional<std::vector<std::string>> snapshot = platform_.processNamesFor(wanted);
     if (!snapshot) {
         // Without the list every program would look missing and start twice.
@@ -75,7 +78,10 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
     }
     const std::unordered_set<std::string> running = RunningNames(*snapshot);
     std::unordered_set<std::string> requested;  // upper-case running names started in this pass
-    for (auto& [path, upper] : entries) {
+    const std::string separators = platform_.pathSeparators();
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
+        std::string upper = AsciiUpper(wanted[i]);
         if (running.count(upper) || !requested.insert(std::move(upper)).second) continue;
         const std::string vExecutavel = FileNamePart(path, separators);
         const platform::OpenResult result = platform_.open(path, FolderPart(path, separators));
@@ -99,15 +105,18 @@ std::optional<std::vector<std::optional<EstadoDoPrograma>>> ProcessCheck::Estado
     if (!snapshot) return std::nullopt;
     const std::unordered_set<std::string> running = RunningNames(*snapshot);
     const TDateTime agora = clock_.Now();
+    std::vector<std::string> paths;
+    for (const std::string& linha : linhas) paths.push_back(CleanListedPath(linha));
+    const std::vector<std::string> names = platform_.runningNames(paths);
     std::vector<std::optional<EstadoDoPrograma>> estados;
-    for (const std::string& linha : linhas) {
-        const std::string path = CleanListedPath(linha);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
         if (path.empty()) {
             estados.emplace_back();
             continue;
         }
         EstadoDoPrograma estado;
-        if (running.count(AsciiUpper(platform_.runningName(path))))
+        if (running.count(AsciiUpper(names[i])))
             estado.situacao = Situacao::Rodando;
         else if (!FileExists(path))
             estado.situacao = Situacao::SemArquivo;

@@ -50,6 +50,10 @@ private:
     platform::Platform& platform_;
     const Clock& clock_;
     bool running_ = false;
+    // setup.ini as the last pass read it, and the paths listed in it.
+    bool listRead_ = false;
+    std::string listBytes_;
+    std::vector<std::string> listPaths_;
     StartHistory history_;
 };
 

@@ -4,8 +4,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Platform.h"
+#include "platform/posix/ListedFiles.h"
 
 namespace platform {
 
@@ -32,6 +34,7 @@ public:
     std::optional<std::vector<std::string>> processNamesFor(
         const std::vector<std::string>& wanted) override;
     std::string runningName(const std::string& path) const override;
+    std::vector<std::string> runningNames(const std::vector<std::string>& paths) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
@@ -55,17 +58,18 @@ private:
         std::chrono::steady_clock::time_point started;
     };
     std::map<std::string, StartedSession> sessions_;
-    // What each listed file counts as running under, with the file as it was then.
-    struct FileStamp {
-        unsigned long long device = 0, inode = 0;
-        long long size = 0, modified = 0, modifiedNs = 0, changed = 0, changedNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    struct KnownName {
-        FileStamp stamp;
+    mutable ListedFiles listedFiles_;
+    // The processes of the last scan, by id, with what was worked out for each.
+    struct SeenProcess {
+        unsigned long long scan = 0;
+        unsigned long long started = 0;
+        std::string comm;
+        bool known = false;
         std::string name;
+        std::optional<std::string> script;  // read once a script is wanted
     };
-    mutable std::map<std::string, KnownName> runningNames_;
+    std::unordered_map<int, SeenProcess> seen_;
+    unsigned long long scan_ = 0;
 };
 
 // One name per display, however it is written: ":0", ":0.0", ":00", "unix:0" and

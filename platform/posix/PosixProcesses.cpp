@@ -57,19 +57,18 @@ std::string ExecutableLinkName(const std::string& procDir) {
 }
 
 // The name a process counts under: its executable's file name; for a script started through
-// its #! line the script's file name (the kernel records it as the command name, while the
-// executable is the interpreter); where the executable link is hidden, the command name. None
-// for a zombie. The command line is read only where it decides, into `cmdline`.
-std::string ProcessName(const std::string& procDir, std::optional<std::string>& cmdline) {
+// its #! line the script's file name (the kernel records it as the command name, `comm`, while
+// the executable is the interpreter); where the executable link is hidden, the command name.
+// None for a kernel thread. The command line is read only where it decides, into `cmdline`.
+std::string ProcessName(const std::string& procDir, const std::string& comm,
+                        std::optional<std::string>& cmdline) {
     const auto commandLine = [&]() -> const std::string& {
         if (!cmdline) cmdline = ReadSmallFile(procDir + "/cmdline");
         return *cmdline;
     };
     const std::string exe = ExecutableLinkName(procDir);
-    // No executable and no command line: a zombie (or a kernel thread), which runs nothing.
+    // No executable and no command line: a kernel thread (or a zombie), which runs nothing.
     if (exe.empty() && commandLine().empty()) return {};
-    std::string comm = ReadSmallFile(procDir + "/comm");
-    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
     if (exe.empty()) return comm;
     if (comm.empty() || exe.compare(0, comm.size(), comm) == 0) return exe;
     const std::string& args = commandLine();
@@ -108,21 +107,34 @@ std::string ScriptName(const std::string& procDir, const std::string& cmdline) {
     return {};
 }
 
-// The session of a process that runs: field 6 of its stat line; nothing for a zombie.
-std::optional<int> LiveSession(const std::string& procDir) {
-    const std::string stat = ReadSmallFile(procDir + "/stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z')
+// What a process's stat line tells: its command name, whether it runs (a zombie runs nothing),
+// its session, and when it started (with its id, what names this one process).
+struct ProcessStat {
+    std::string comm;
+    bool zombie = false;
+    int session = 0;
+    unsigned long long started = 0;
+};
+
+std::optional<ProcessStat> ParseStat(const std::string& line) {
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open ||
+        close + 2 >= line.size())
         return std::nullopt;
-    int field = 3;  // the state
-    std::size_t at = close + 2;
-    while (field < 6 && at != std::string::npos) {
-        at = stat.find(' ', at);
-        if (at != std::string::npos) ++at;
-        ++field;
+    ProcessStat stat;
+    stat.comm = line.substr(open + 1, close - open - 1);
+    stat.zombie = line[close + 2] == 'Z';
+    // Fields from the state (3) on, blank-separated: the session is 6th, the start time 22nd.
+    const char* at = line.c_str() + close + 2;
+    for (int field = 3; field <= 22 && *at != '\0'; ++field) {
+        if (field == 6) stat.session = std::atoi(at);
+        if (field == 22) stat.started = std::strtoull(at, nullptr, 10);
+        at = std::strchr(at, ' ');
+        if (at == nullptr) break;
+        ++at;
     }
-    if (at == std::string::npos) return std::nullopt;
-    return std::atoi(stat.c_str() + at);
+    return stat;
 }
 
 std::string WholePath(const std::string& path) {
@@ -235,26 +247,52 @@ std::optional<std::vector<std::string>> PosixPlatform::ScanProcesses(bool withSc
     if (proc == nullptr) return std::nullopt;
     std::vector<std::string> names;
     std::set<int> liveSessions;
+    ++scan_;
     while (const dirent* entry = ::readdir(proc)) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
         const std::string procDir = std::string("/proc/") + entry->d_name;
-        if (!sessions_.empty())
-            if (const std::optional<int> session = LiveSession(procDir))
-                liveSessions.insert(*session);
+        // One file a process: its stat line, and its owner from the open file.
+        const int fd = ::open((procDir + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat owner {};
+        const bool owned = ::fstat(fd, &owner) == 0;
+        char line[1024];
+        ssize_t n;
+        while ((n = ::read(fd, line, sizeof line - 1)) < 0 && errno == EINTR) {
+        }
+        ::close(fd);
+        if (!owned || n <= 0) continue;
+        const std::optional<ProcessStat> stat = ParseStat(std::string(line, std::size_t(n)));
+        if (!stat || stat->zombie) continue;
+        if (!sessions_.empty()) liveSessions.insert(stat->session);
         // Only this desk's: this user's processes and the system's services. A program another
         // user runs under the same name does not stand in for ours.
-        struct stat owner {};
-        if (::stat(procDir.c_str(), &owner) != 0) continue;
         if (owner.st_uid != user_ && owner.st_uid >= kFirstUserId) continue;
+        // A process's names are worked out when it is first seen, and again when it runs
+        // another program (its command name changes): a pass over processes seen before
+        // reads nothing more.
+        SeenProcess& seen = seen_[std::atoi(entry->d_name)];
+        seen.scan = scan_;
         std::optional<std::string> cmdline;
-        std::string name = ProcessName(procDir, cmdline);
-        if (name.empty()) continue;
-        names.push_back(std::move(name));
+        if (seen.started != stat->started || seen.comm != stat->comm || !seen.known) {
+            seen = {scan_,
+                    stat->started,
+                    stat->comm,
+                    true,
+                    ProcessName(procDir, stat->comm, cmdline),
+                    std::nullopt};
+        }
+        if (seen.name.empty()) continue;
+        names.push_back(seen.name);
         if (!withScripts) continue;
-        if (!cmdline) cmdline = ReadSmallFile(procDir + "/cmdline");
-        if (std::string script = ScriptName(procDir, *cmdline); !script.empty())
-            names.push_back(std::move(script));
+        if (!seen.script) {
+            if (!cmdline) cmdline = ReadSmallFile(procDir + "/cmdline");
+            seen.script = ScriptName(procDir, *cmdline);
+        }
+        if (!seen.script->empty()) names.push_back(*seen.script);
     }
+    for (auto it = seen_.begin(); it != seen_.end();)
+        it = it->second.scan == scan_ ? std::next(it) : seen_.erase(it);
     ::closedir(proc);
     // What this program started counts as running while anything in its session runs: a
     // launcher that execs its program, or starts it in the background and ends, is not started
@@ -274,43 +312,17 @@ std::optional<std::vector<std::string>> PosixPlatform::ScanProcesses(bool withSc
 }
 
 std::string PosixPlatform::runningName(const std::string& path) const {
-    const std::string whole = WholePath(path);
-    struct stat st {};
-    if (::lstat(whole.c_str(), &st) != 0) return BaseName(path);  // nothing there to read
-    // A link runs as its target, which may change without the link: resolved at every look.
-    if (S_ISLNK(st.st_mode)) {
-        if (char* target = ::realpath(whole.c_str(), nullptr)) {
-            // A link to a script runs the script, by the path it was started with.
-            const std::string name = BaseName(target);
-            ::free(target);
-            if (const int fd = ::open(whole.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
-                char head[2] = {};
-                const ssize_t n = ::read(fd, head, sizeof head);
-                ::close(fd);
-                if (n == 2 && head[0] == '#' && head[1] == '!') return "#!" + whole;
-            }
-            return name;
-        }
-        return BaseName(path);
-    }
-    // A file's name is worked out once, and again only when the file changed: a pass over a
-    // long list reads no file.
-    const FileStamp stamp{st.st_dev,         st.st_ino,          st.st_size,
-                          st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ctim.tv_sec,
-                          st.st_ctim.tv_nsec};
-    if (const auto known = runningNames_.find(whole);
-        known != runningNames_.end() && known->second.stamp == stamp)
-        return known->second.name;
-    std::string name = BaseName(path);
-    // A script runs as its interpreter, with the path it was started by on the command line.
-    if (const int fd = ::open(whole.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); fd >= 0) {
-        char head[2] = {};
-        const ssize_t n = ::read(fd, head, sizeof head);
-        ::close(fd);
-        if (n == 2 && head[0] == '#' && head[1] == '!') name = "#!" + whole;
-    }
-    runningNames_[whole] = {stamp, name};
-    return name;
+    return runningNames({path}).front();
+}
+
+std::vector<std::string> PosixPlatform::runningNames(const std::vector<std::string>& paths) const {
+    listedFiles_.Refresh();
+    std::vector<std::string> names;
+    names.reserve(paths.size());
+    for (const std::string& path : paths)
+        names.push_back(
+            listedFiles_.NameOf(path.empty() || path[0] != '/' ? WholePath(path) : path));
+    return names;
 }
 
 OpenResult PosixPlatform::open(const std::string& path, const std::string& folder) {

@@ -627,31 +627,126 @@ TEST(PosixPlatform, APlaybackDeviceIsSoundOutput) {
     EXPECT_FALSE(platform::HasPlaybackDevice("/nonexistent/snd"));
 }
 
-// What a listed file runs under is known again as soon as the file changes: a program
-// replaced by a script under the same name, a script turned back into a program, a file that
-// went, a link put in its place.
+// What a listed file runs under is kept between looks and known again at the first look after
+// the file, or its folder, changed; a folder reached through a link is looked into every time.
 TEST(PosixPlatform, ARunningNameFollowsTheFileAsItChanges) {
+    const std::string program =
+        "\x7f"
+        "ELF a program";
+    const std::string script = "#!/bin/sh\n";
+    struct Change {
+        const char* what;
+        const char* before;  // the name before the change: "#!" for the listed path as a script
+        std::function<void(TempFolder&, const std::string& folder)> change;
+        const char* after;
+    };
+    const Change changes[] = {
+        {"a program rewritten as a script", "leitor",
+         [&](TempFolder& f, const std::string& d) { f.write(d + "/leitor", script); }, "#!"},
+        {"a script rewritten as a program", "#!",
+         [&](TempFolder& f, const std::string& d) { f.write(d + "/leitor", program); }, "leitor"},
+        {"a script replaced by a program renamed over it", "#!",
+         [&](TempFolder& f, const std::string& d) {
+             f.write(d + "/novo", program);
+             std::filesystem::rename(f.file(d + "/novo"), f.file(d + "/leitor"));
+         },
+         "leitor"},
+        {"a script removed", "#!",
+         [&](TempFolder& f, const std::string& d) {
+             std::filesystem::remove(f.file(d + "/leitor"));
+         },
+         "leitor"},
+        {"a script put where nothing was", "",
+         [&](TempFolder& f, const std::string& d) { f.write(d + "/leitor", script); }, "#!"},
+        {"a link put in a program's place", "leitor",
+         [&](TempFolder& f, const std::string& d) {
+             f.write("alvo", program);
+             std::filesystem::remove(f.file(d + "/leitor"));
+             std::filesystem::create_symlink(f.file("alvo"), f.file(d + "/leitor"));
+         },
+         "alvo"},
+        {"the folder moved away and another put in its place", "#!",
+         [&](TempFolder& f, const std::string& d) {
+             std::filesystem::rename(f.file(d), f.file("antiga"));
+             std::filesystem::create_directory(f.file(d));
+             f.write(d + "/leitor", program);
+         },
+         "leitor"},
+        {"the folder removed and made again", "#!",
+         [&](TempFolder& f, const std::string& d) {
+             std::filesystem::remove_all(f.file(d));
+             std::filesystem::create_directory(f.file(d));
+             f.write(d + "/leitor", program);
+         },
+         "leitor"},
+        {"a folder reached through a link, pointed elsewhere", "#!",
+         [&](TempFolder& f, const std::string&) {
+             std::filesystem::create_directories(f.file("outra/pasta"));
+             f.write("outra/pasta/leitor", program);
+             std::filesystem::remove(f.file("ligacao"));
+             std::filesystem::create_directory_symlink(f.file("outra"), f.file("ligacao"));
+         },
+         "leitor"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const bool throughALink = std::string(c.what).find("through a link") != std::string::npos;
+        const std::string dir = throughALink ? "ligacao/pasta" : "pasta";
+        if (throughALink) {
+            std::filesystem::create_directories(folder.file("real/pasta"));
+            std::filesystem::create_directory_symlink(folder.file("real"), folder.file("ligacao"));
+        } else {
+            std::filesystem::create_directory(folder.file(dir));
+        }
+        const std::string listed = folder.file(dir + "/leitor");
+        const std::string before = c.before;
+        if (before == "#!") folder.write(dir + "/leitor", script);
+        if (before == "leitor") folder.write(dir + "/leitor", program);
+        const auto expected = [&](const std::string& name) {
+            return name == "#!" ? "#!" + listed : name.empty() ? std::string("leitor") : name;
+        };
+        platform::PosixPlatform posix;
+        EXPECT_EQ(posix.runningName(listed), expected(before));
+        EXPECT_EQ(posix.runningNames({listed, listed}),
+                  (std::vector<std::string>{expected(before), expected(before)}));
+        c.change(folder, dir);
+        EXPECT_EQ(posix.runningName(listed), expected(c.after));
+        EXPECT_EQ(posix.runningNames({listed}).front(), expected(c.after));
+    }
+}
+
+// A process's names are worked out when it is first seen and kept while it runs the same
+// program; one that runs another program (the same process id) is known by the new one.
+TEST(PosixPlatform, AProcessThatRunsAnotherProgramIsKnownByIt) {
     TempFolder folder;
-    const std::string listed = folder.file("leitor");
+    const std::string sleeper = Sleeper(folder, "dorminhoco");
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(go[0], 0);
+        ::close(go[1]);
+        if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
+        // Waits for a line, then becomes the sleeper under the same process id.
+        ::execl("/bin/sh", "sh", "-c", ("read x; exec " + sleeper + " 30").c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(go[0]);
     platform::PosixPlatform posix;
-    folder.write("leitor",
-                 "\x7f"
-                 "ELF not a script");
-    EXPECT_EQ(posix.runningName(listed), "leitor");
-    EXPECT_EQ(posix.runningName(listed), "leitor");
-    folder.write("leitor", "#!/bin/sh\n");
-    EXPECT_EQ(posix.runningName(listed), "#!" + listed);
-    folder.write("leitor",
-                 "\x7f"
-                 "ELF a program again, longer");
-    EXPECT_EQ(posix.runningName(listed), "leitor");
-    std::filesystem::remove(listed);
-    EXPECT_EQ(posix.runningName(listed), "leitor");
-    folder.write("alvo",
-                 "\x7f"
-                 "ELF");
-    std::filesystem::create_symlink(folder.file("alvo"), listed);
-    EXPECT_EQ(posix.runningName(listed), "alvo");
+    const auto hasSleeper = [&] {
+        const auto names = posix.processNames().value_or(std::vector<std::string>{});
+        return std::find(names.begin(), names.end(), "dorminhoco") != names.end();
+    };
+    EXPECT_FALSE(hasSleeper());
+    EXPECT_FALSE(hasSleeper());
+    ASSERT_EQ(::write(go[1], "\n", 1), 1);
+    EXPECT_TRUE(WaitFor(hasSleeper)) << "the process that became the sleeper was never seen so";
+    ::close(go[1]);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(WaitFor([&] { return !hasSleeper(); }));
 }
 
 }  // namespace
