@@ -378,8 +378,24 @@ std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
 std::string WindowsPlatform::runningName(const std::string& path) const {
     if (IsBatchFile(path)) return "#!" + path;
     if (LowerExtension(path) == ".lnk") {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {
+            shortcuts_.erase(path);
+            return FileName(path);
+        }
+        const unsigned long long size =
+            (static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        const unsigned long long written =
+            (static_cast<unsigned long long>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+            data.ftLastWriteTime.dwLowDateTime;
+        if (const auto known = shortcuts_.find(path); known != shortcuts_.end() &&
+                                                      known->second.size == size &&
+                                                      known->second.written == written)
+            return known->second.name;
         const std::string target = ShortcutTarget(path);
-        if (!target.empty()) return FileName(target);
+        const std::string name = target.empty() ? FileName(path) : FileName(target);
+        shortcuts_[path] = {size, written, name};
+        return name;
     }
     return FileName(path);
 }

@@ -39,6 +39,13 @@ private:
     std::map<std::string, void*> batchProcesses_;
     // The job each listed path was started in, by the path as listed.
     std::map<std::string, void*> jobs_;
+    // What each listed shortcut points to, with the shortcut as it was then (size and time of
+    // its last write): a shortcut is read again only when it changed.
+    struct KnownShortcut {
+        unsigned long long size = 0, written = 0;
+        std::string name;
+    };
+    mutable std::map<std::string, KnownShortcut> shortcuts_;
 };
 
 // A Windows date or time pattern ("dd/MM/yyyy", "HH:mm:ss", "h:mm:ss tt") in the program's

@@ -172,12 +172,9 @@ TEST(WindowsPlatform, StartedProgramInheritsNoHandle) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 }
 
-// A shortcut counts under the program it starts.
-TEST(WindowsPlatform, ShortcutCountsUnderItsTarget) {
-    TempFolder folder;
-    const std::string target = folder.file("alvo.exe");
-    std::filesystem::copy_file(Folder() + "tresmon_sleeper.exe", target);
-    const std::string shortcut = folder.file("Atalho.lnk");
+// A shortcut counts under the program it starts, and under the new one as soon as it is
+// pointed elsewhere.
+void SaveShortcut(const std::string& shortcut, const std::string& target) {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
     IShellLinkW* link = nullptr;
     ASSERT_TRUE(SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER,
@@ -189,10 +186,27 @@ TEST(WindowsPlatform, ShortcutCountsUnderItsTarget) {
     file->Release();
     link->Release();
     CoUninitialize();
+}
+
+TEST(WindowsPlatform, ShortcutCountsUnderItsTarget) {
+    TempFolder folder;
+    const std::string target = folder.file("alvo.exe");
+    std::filesystem::copy_file(Folder() + "tresmon_sleeper.exe", target);
+    const std::string shortcut = folder.file("Atalho.lnk");
+    SaveShortcut(shortcut, target);
 
     platform::WindowsPlatform windows;
     EXPECT_EQ(windows.runningName(shortcut), "alvo.exe");
+    EXPECT_EQ(windows.runningName(shortcut), "alvo.exe");
     EXPECT_EQ(windows.runningName(target), "alvo.exe");
+    // Pointed elsewhere: a longer target makes the shortcut's size differ, whatever the clock's
+    // resolution.
+    std::filesystem::copy_file(Folder() + "tresmon_sleeper.exe", folder.file("outro-alvo.exe"));
+    SaveShortcut(shortcut, folder.file("outro-alvo.exe"));
+    EXPECT_EQ(windows.runningNames({shortcut, target}),
+              (std::vector<std::string>{"outro-alvo.exe", "alvo.exe"}));
+    std::filesystem::remove(shortcut);
+    EXPECT_EQ(windows.runningName(shortcut), "Atalho.lnk");
 }
 
 // A batch file runs as cmd.exe: it counts as running while the start the watchdog made runs.
