@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -81,6 +82,9 @@ public:
     // The name a program started from `path` counts under in processNames(): its file name;
     // for a link, its target's; for a script, the name its interpreter's process carries.
     virtual std::string runningName(const std::string& path) const = 0;
+    // Changes whenever a runningName() may have changed since it was last asked: a caller may
+    // keep the names it got while this stays the same. By default it changes at every call.
+    virtual std::uint64_t runningNamesGeneration() const { return ++uncachedGeneration_; }
     // runningName() of each path, as one pass asks for them: a back end may take in what
     // changed once for all.
     virtual std::vector<std::string> runningNames(const std::vector<std::string>& paths) const {
@@ -114,6 +118,9 @@ public:
     // Opens a file the way the desktop shell does (an executable is started), detached from
     // this process, with `folder` as working directory.
     virtual OpenResult open(const std::string& path, const std::string& folder) = 0;
+
+private:
+    mutable std::uint64_t uncachedGeneration_ = 0;
 };
 
 }  // namespace platform

@@ -54,10 +54,10 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
         ~Done() { flag = false; }
     } done{running_};
 
-    // Each entry's name first (under what it starts runs under: a link's target, a script's
-    // interpreter), so the snapshot need hold only what could match one.
-    // The list is worked out again only when setup.ini's bytes changed: a pass over a long
-    // list nobody edited reads one file and parses nothing.
+    // The list is parsed again only when setup.ini's bytes changed, and its names (under what
+    // each entry's start runs: a link's target, a script's interpreter) asked for again only
+    // when the back end says they may have changed: a pass over a long list nobody edited reads
+    // one file, and looks up each distinct name once.
     std::string bytes = ReadFileBytes(SetupIniPath(platform_)).value_or(std::string());
     if (!listRead_ || bytes != listBytes_) {
         listPaths_.clear();
@@ -66,23 +66,36 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
                 listPaths_.push_back(std::move(path));
         listBytes_ = std::move(bytes);
         listRead_ = true;
+        namesRead_ = false;
     }
-    const std::vector<std::string>& paths = listPaths_;
-    if (paths.empty()) return log;
-    const std::vector<std::string> wanted = platform_.runningNames(paths);
-    const std::optional<std::vector<std::string>> snapshot = platform_.processNamesFor(wanted);
+    if (listPaths_.empty()) return log;
+    if (!namesRead_ || platform_.runningNamesGeneration() != namesGeneration_) {
+        const std::vector<std::string> names = platform_.runningNames(listPaths_);
+        namesGeneration_ = platform_.runningNamesGeneration();
+        namesRead_ = true;
+        // Each distinct name with its first entry, in the list's order: a program is requested
+        // at most once a pass, by the first entry it is listed under.
+        distinctNames_.clear();
+        wantedNames_.clear();
+        std::unordered_set<std::string> seen;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (!seen.insert(AsciiUpper(names[i])).second) continue;
+            distinctNames_.emplace_back(AsciiUpper(names[i]), i);
+            wantedNames_.push_back(names[i]);
+        }
+    }
+    const std::optional<std::vector<std::string>> snapshot =
+        platform_.processNamesFor(wantedNames_);
     if (!snapshot) {
         // Without the list every program would look missing and start twice.
         log.push_back("Lista de processos não pôde ser lida " + DateTimeToStr(clock_.Now()));
         return log;
     }
     const std::unordered_set<std::string> running = RunningNames(*snapshot);
-    std::unordered_set<std::string> requested;  // upper-case running names started in this pass
     const std::string separators = platform_.pathSeparators();
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const std::string& path = paths[i];
-        std::string upper = AsciiUpper(wanted[i]);
-        if (running.count(upper) || !requested.insert(std::move(upper)).second) continue;
+    for (const auto& [upper, first] : distinctNames_) {
+        if (running.count(upper)) continue;
+        const std::string& path = listPaths_[first];
         const std::string vExecutavel = FileNamePart(path, separators);
         const platform::OpenResult result = platform_.open(path, FolderPart(path, separators));
         if (result.ok) {

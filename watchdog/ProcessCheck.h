@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/Clock.h"
@@ -54,6 +56,12 @@ private:
     bool listRead_ = false;
     std::string listBytes_;
     std::vector<std::string> listPaths_;
+    // The paths' distinct running names, upper-cased, each with its first path; kept while the
+    // back end's names stay as they were.
+    bool namesRead_ = false;
+    std::uint64_t namesGeneration_ = 0;
+    std::vector<std::pair<std::string, std::size_t>> distinctNames_;
+    std::vector<std::string> wantedNames_;
     StartHistory history_;
 };
 

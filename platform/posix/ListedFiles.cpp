@@ -52,6 +52,7 @@ ListedFiles::~ListedFiles() {
 }
 
 void ListedFiles::Forget() {
+    ++generation_;
     if (notify_ >= 0) ::close(notify_);  // ends its watches
     notify_ = -1;
     folders_.clear();
@@ -87,6 +88,7 @@ void ListedFiles::Refresh() {
             }
             const auto folder = watched_.find(event->wd);
             if (folder == watched_.end()) continue;
+            ++generation_;
             if (event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) {
                 // The folder went, or moved: what was known of it no longer holds, and the
                 // path is watched anew at its next look.
@@ -124,7 +126,10 @@ std::string ListedFiles::NameOf(const std::string& whole) {
     if (const auto known = names_.find(whole); known != names_.end()) return known->second;
     const std::size_t slash = whole.rfind('/');
     bool lasting = true;
-    if (slash == std::string::npos) return LookAt(whole, lasting);
+    if (slash == std::string::npos) {
+        unsteady_ = true;
+        return LookAt(whole, lasting);
+    }
     const std::string path = slash == 0 ? "/" : whole.substr(0, slash);
     const auto [at, added] = folders_.try_emplace(path);
     Folder& folder = at->second;
@@ -134,6 +139,8 @@ std::string ListedFiles::NameOf(const std::string& whole) {
     if (folder.watch >= 0 && lasting) {
         names_.emplace(whole, name);
         folder.files.push_back(whole);
+    } else {
+        unsteady_ = true;
     }
     return name;
 }

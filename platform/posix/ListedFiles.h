@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,12 +20,23 @@ public:
     ListedFiles(const ListedFiles&) = delete;
     ListedFiles& operator=(const ListedFiles&) = delete;
 
-    // Takes in what changed since the last call: call it before a pass's looks.
-    void Refresh();
+    // Takes in what changed since the last look, before a pass's looks.
+    void BeginLooks() {
+        Refresh();
+        unsteady_ = false;
+    }
+    // Changes whenever a name given by the last looks may have changed: something changed in a
+    // watched folder, all was looked at afresh, or among them is one looked at every time.
+    std::uint64_t Generation() {
+        Refresh();
+        if (unsteady_) ++generation_;
+        return generation_;
+    }
     // The name the program at `whole` (an absolute path) runs under.
     std::string NameOf(const std::string& whole);
 
 private:
+    void Refresh();
     struct Folder {
         int watch = -1;                  // none: the folder cannot be watched
         std::vector<std::string> files;  // what is known in it, by whole path
@@ -38,6 +50,8 @@ private:
     std::unordered_map<std::string, std::string> names_;  // by whole path, in watched folders
     std::unordered_map<int, std::string> watched_;        // folder path by watch
     std::chrono::steady_clock::time_point since_;
+    std::uint64_t generation_ = 0;
+    bool unsteady_ = false;  // a name of the last looks is looked at every time
 };
 
 }  // namespace platform

@@ -35,6 +35,7 @@ public:
         const std::vector<std::string>& wanted) override;
     std::string runningName(const std::string& path) const override;
     std::vector<std::string> runningNames(const std::vector<std::string>& paths) const override;
+    std::uint64_t runningNamesGeneration() const override { return listedFiles_.Generation(); }
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;

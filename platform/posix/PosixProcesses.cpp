@@ -316,7 +316,7 @@ std::string PosixPlatform::runningName(const std::string& path) const {
 }
 
 std::vector<std::string> PosixPlatform::runningNames(const std::vector<std::string>& paths) const {
-    listedFiles_.Refresh();
+    listedFiles_.BeginLooks();
     std::vector<std::string> names;
     names.reserve(paths.size());
     for (const std::string& path : paths)

@@ -716,6 +716,54 @@ TEST(PosixPlatform, ARunningNameFollowsTheFileAsItChanges) {
     }
 }
 
+// The names' generation stays while nothing changes, so that a pass may keep the names it got;
+// it moves with a change in a watched folder, and at every look when a name is looked at every
+// time (a link's).
+TEST(PosixPlatform, TheNamesGenerationMovesOnlyWhenANameMayHaveChanged) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder.file("pasta"));
+    folder.write("pasta/prog",
+                 "\x7f"
+                 "ELF");
+    const std::string prog = folder.file("pasta/prog");
+    platform::PosixPlatform posix;
+    EXPECT_EQ(posix.runningNames({prog}).front(), "prog");
+    const std::uint64_t steady = posix.runningNamesGeneration();
+    EXPECT_EQ(posix.runningNamesGeneration(), steady);
+    folder.write("pasta/prog", "#!/bin/sh\n");
+    const std::uint64_t changed = posix.runningNamesGeneration();
+    EXPECT_NE(changed, steady);
+    EXPECT_EQ(posix.runningNames({prog}).front(), "#!" + prog);
+    EXPECT_EQ(posix.runningNamesGeneration(), posix.runningNamesGeneration());
+
+    std::filesystem::create_symlink(prog, folder.file("ligacao"));
+    posix.runningNames({prog, folder.file("ligacao")});
+    EXPECT_NE(posix.runningNamesGeneration(), posix.runningNamesGeneration());
+}
+
+// The watchdog keeps its names between passes, and still sees a listed program replaced by a
+// script of the same name: the program started by hand runs on, the script does not, so the
+// script is started.
+TEST(PosixPlatform, TheWatchdogSeesAListedFileChangeBetweenPasses) {
+    TempFolder folder;
+    const std::string listed = Sleeper(folder, "prog");
+    folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + listed + "\r\n");
+    PlatformInFolder platform(folder.path());
+    MockClock clock(EncodeDate(2024, 12, 9));
+    watchdog::ProcessCheck check(platform, clock);
+    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && ./prog >/dev/null 2>&1 &").c_str()), 0);
+    StopAtEnd stopProgram{folder, platform, "prog"};
+    ASSERT_TRUE(WaitFor([&] { return Running(platform, "prog"); }));
+    EXPECT_TRUE(check.ProgramaAberto().empty());
+    EXPECT_TRUE(check.ProgramaAberto().empty());
+    std::filesystem::rename(listed, folder.file("prog-antigo"));
+    Script(folder, "prog", "#!/bin/sh");
+    const std::vector<std::string> log = check.ProgramaAberto();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.front().rfind("prog foi aberto", 0), 0u) << log.front();
+    StopAtEnd stopScript{folder, platform, "#!" + listed};
+}
+
 // A process's names are worked out when it is first seen and kept while it runs the same
 // program; one that runs another program (the same process id) is known by the new one.
 TEST(PosixPlatform, AProcessThatRunsAnotherProgramIsKnownByIt) {

@@ -32,6 +32,12 @@ public:
     std::string runningName(const std::string& path) const override {
         return real_->runningName(path);
     }
+    std::vector<std::string> runningNames(const std::vector<std::string>& paths) const override {
+        return real_->runningNames(paths);
+    }
+    std::uint64_t runningNamesGeneration() const override {
+        return real_->runningNamesGeneration();
+    }
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override {
         return real_->replaceFile(path, bytes, reason);
