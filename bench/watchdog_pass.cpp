@@ -62,8 +62,11 @@ private:
 // each is listed once and the rest are missing, so every pass asks to start them.
 void Measure(CountingPlatform& platform, const std::filesystem::path& folder, int count,
              bool cycle) {
+    // The programs that run here, by their file names (not the scripts' "#!" paths).
     const auto running = platform.processNames().value_or(std::vector<std::string>{});
-    std::set<std::string> distinct(running.begin(), running.end());
+    std::set<std::string> distinct;
+    for (const std::string& name : running)
+        if (name.find('/') == std::string::npos) distinct.insert(name);
     std::string value;
     auto it = distinct.begin();
     for (int listed = 0; listed < count; ++listed) {
