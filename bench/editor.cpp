@@ -236,9 +236,10 @@ void Measure(int calls) {
     });
 
     // Each purge starts from the full table; the reset before it is not timed.
+    constexpr int kPurges = 7;
     std::vector<double> purges;
     int purgedCalls = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kPurges; ++run) {
         *cds = pristine;
         form->Preparar();
         Settle();
@@ -252,7 +253,7 @@ void Measure(int calls) {
         purgedCalls = rows - cds->RecordCount();
     }
     std::sort(purges.begin(), purges.end());
-    const double purge = purges[1];
+    const double purge = purges[kPurges / 2];
 
     // The reference, on the same calls.
     form.reset();
@@ -277,7 +278,7 @@ void Measure(int calls) {
     std::vector<double> refPurges;
     const int today = int(DayOf(kAgora));
     const int now = int(MillisecondsOfDay(kAgora) / 60000);
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < kPurges; ++run) {
         refCalls = refPristine;
         refForm->model_->Reload();
         Settle();
@@ -294,7 +295,7 @@ void Measure(int calls) {
                 .count());
     }
     std::sort(refPurges.begin(), refPurges.end());
-    const double refPurge = refPurges[1];
+    const double refPurge = refPurges[kPurges / 2];
     refForm.reset();
 
     std::printf("calls: %d (half past); tresmon / reference / ratio\n", calls);

@@ -171,7 +171,9 @@ int RemoverCodigos(TClientDataSet& cds, platform::Platform& plataforma,
     // written in that order without switching the table to it and back. A failed save leaves
     // the calls removed; the next save writes them.
     SalvarDados(cds, plataforma, "OrdenarCodigodx");
-    cds.SetIndexName("OrdenarDataHoradx");
+    // The removal kept the active order: the table is sorted again only when it was in another.
+    if (cds.IndexName() != "OrdenarDataHoradx") cds.SetIndexName("OrdenarDataHoradx");
+    cds.First();
     return removidos;
 }
 
@@ -205,7 +207,10 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TD
         if (position == oculta) continue;
         const Row& row = cds.RowAt(position);
         if (!passou(row)) continue;
-        if (const auto c = CodigoNumerico(ValueAsString(row[codigo], tipoCodigo))) ++aRemover[*c];
+        if (const auto* numero = std::get_if<std::int32_t>(&row[codigo]))
+            ++aRemover[*numero];  // as its text would read
+        else if (const auto c = CodigoNumerico(ValueAsString(row[codigo], tipoCodigo)))
+            ++aRemover[*c];
     }
     return RemoverCodigos(cds, plataforma, aRemover);
 }
