@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
 #include "support/DeskCalls.h"
@@ -137,7 +138,11 @@ private slots:
         setup.setProcessEnvironment(wine_->environment());
         setup.start(WineDesk::wine(), {kSetup, "/D=C:\\Tresmon"});
         QVERIFY(setup.waitForStarted(5000));
-        answerPages({"1-boas-vindas", "2-pasta", "3-componentes", "4-concluido"}, "Return");
+        answerPages({{"1-boas-vindas", "Bem-vindo ao Instalador"},
+                     {"2-pasta", "Escolha o Local da Instalação"},
+                     {"3-componentes", "Escolher Componentes"},
+                     {"4-concluido", "Completando a instalação"}},
+                    "Return");
         if (QTest::currentTestFailed()) return;
         QVERIFY(setup.waitForFinished(60000));
         QCOMPARE(setup.exitCode(), 0);
@@ -149,7 +154,7 @@ private slots:
         again.setProcessEnvironment(wine_->environment());
         again.start(WineDesk::wine(), {kSetup});
         QVERIFY(again.waitForStarted(5000));
-        answerPages({"6-em-execucao"}, "Escape");  // "Cancelar"
+        answerPages({{"6-em-execucao", "está em execução"}}, "Escape");  // "Cancelar"
         if (QTest::currentTestFailed()) return;
         QVERIFY(again.waitForFinished(30000));
         QVERIFY(QFile::exists(installed("tresmon.exe")));
@@ -161,23 +166,35 @@ private slots:
         uninstall.setProcessEnvironment(wine_->environment());
         uninstall.start(WineDesk::wine(), {"C:\\Tresmon\\uninstall.exe"});
         QVERIFY(uninstall.waitForStarted(5000));
-        answerPages({"7-desinstalar", "8-desinstalado"}, "Return");
+        answerPages({{"7-desinstalar", "Desinstalar o Tresmon"},
+                     {"8-desinstalado", "Desinstalação Completa"}},
+                    "Return");
         if (QTest::currentTestFailed()) return;
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("tresmon.exe")), 30000);
     }
 
 private:
-    // For each page of the installer's window as it comes: photographed once drawn, then
-    // answered with `key`.
-    void answerPages(const QStringList& pages, const QString& key) const {
-        for (const QString& page : pages) {
-            QTRY_VERIFY_WITH_TIMEOUT(installerWindow().has_value(), 30000);
+    // For each page of the installer's window, known by a text it shows (a page that is still
+    // being worked on may stand still for a moment): photographed once drawn, then answered
+    // with `key`.
+    void answerPages(const QList<std::pair<QString, QString>>& pages, const QString& key) const {
+        for (const auto& [page, shows] : pages) {
+            QTRY_VERIFY2_WITH_TIMEOUT(installerPage(shows).has_value(),
+                                      qPrintable("no page showing \"" + shows + "\""), 60000);
             settle();
             shoot(page);
-            const auto window = installerWindow();
+            const auto window = installerPage(shows);
             QVERIFY(window && wine_->keyboardTo(*window));
             display_->key(key);
         }
+    }
+    std::optional<WineDesk::Window> installerPage(const QString& shows) const {
+        for (const WineDesk::Window& w : wine_->windows())
+            if (w.title.contains("Tresmon") &&
+                std::any_of(w.texts.begin(), w.texts.end(),
+                            [&](const QString& text) { return text.contains(shows); }))
+                return w;
+        return std::nullopt;
     }
     int wine(const QStringList& args) const {
         QProcess p;
@@ -214,11 +231,6 @@ private:
             Write(installed(name), data[name]);
         }
         return data;
-    }
-    std::optional<WineDesk::Window> installerWindow() const {
-        for (const WineDesk::Window& w : wine_->windows())
-            if (w.title.contains("Tresmon")) return w;
-        return std::nullopt;
     }
     // Waits until the screen stops changing: a page is drawn.
     void settle() const {

@@ -5,6 +5,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
 
@@ -20,6 +21,7 @@ public:
         QString title;
         QRect geometry;        // on the display
         bool topmost = false;  // WS_EX_TOPMOST: above other programs' windows
+        QStringList texts;     // of its visible controls (native ones: Qt draws its own)
     };
 
     // `preparedPrefix`: a prefix made by wine_prefix.sh; `lister`: the window-listing program.

@@ -23,6 +23,17 @@ void PrintRect(const RECT& r, const char* end = "\n") {
     std::printf("\t%ld\t%ld\t%ld\t%ld%s", r.left, r.top, r.right, r.bottom, end);
 }
 
+BOOL CALLBACK Control(HWND control, LPARAM) {
+    if (!IsWindowVisible(control)) return TRUE;
+    wchar_t text[1024] = {};
+    GetWindowTextW(control, text, 1024);
+    if (text[0] == L'\0') return TRUE;
+    for (wchar_t* c = text; *c; ++c)
+        if (*c == L'\t' || *c == L'\r' || *c == L'\n') *c = L' ';
+    std::printf("text\t%s\n", Utf8(text).c_str());
+    return TRUE;
+}
+
 BOOL CALLBACK TopLevel(HWND window, LPARAM) {
     if (!IsWindowVisible(window)) return TRUE;
     wchar_t className[256] = {};
@@ -35,6 +46,7 @@ BOOL CALLBACK TopLevel(HWND window, LPARAM) {
     PrintRect(r, "");
     // Whether it stays above other programs' windows.
     std::printf("\t%d\n", (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+    EnumChildWindows(window, Control, 0);
     return TRUE;
 }
 
