@@ -235,26 +235,6 @@ void Measure(int calls) {
         Settle();
     });
 
-    // Each purge starts from the full table; the reset before it is not timed.
-    constexpr int kPurges = 7;
-    std::vector<double> purges;
-    int purgedCalls = 0;
-    for (int run = 0; run < kPurges; ++run) {
-        *cds = pristine;
-        form->Preparar();
-        Settle();
-        const int rows = cds->RecordCount();
-        const auto start = std::chrono::steady_clock::now();
-        Child<QAction>(form.get(), "RemoverUltrapassados")->trigger();
-        Settle();
-        purges.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-        purgedCalls = rows - cds->RecordCount();
-    }
-    std::sort(purges.begin(), purges.end());
-    const double purge = purges[kPurges / 2];
-
     // The reference, on the same calls.
     form.reset();
     Settle();
@@ -275,14 +255,35 @@ void Measure(int calls) {
         refForm->model_->Reload();
         Settle();
     });
-    std::vector<double> refPurges;
+
+    // The purges, ours and the reference's in turn (both write through the disk, whose pace
+    // sways): each starts from the full table, the reset before it not timed.
+    form = std::make_unique<TFrmCadDespertador>(*cds, platform, clock);
+    form->show();
+    constexpr int kPurges = 7;
+    std::vector<double> purges, refPurges, purgeRatios;
+    int purgedCalls = 0;
     const int today = int(DayOf(kAgora));
     const int now = int(MillisecondsOfDay(kAgora) / 60000);
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
     for (int run = 0; run < kPurges; ++run) {
+        *cds = pristine;
+        form->Preparar();
+        Settle();
+        const int rows = cds->RecordCount();
+        auto start = std::chrono::steady_clock::now();
+        Child<QAction>(form.get(), "RemoverUltrapassados")->trigger();
+        Settle();
+        purges.push_back(since(start));
+        purgedCalls = rows - cds->RecordCount();
+
         refCalls = refPristine;
         refForm->model_->Reload();
         Settle();
-        const auto start = std::chrono::steady_clock::now();
+        start = std::chrono::steady_clock::now();
         std::erase_if(refCalls, [&](const Call& c) {
             return c.day < today || (c.day == today && c.minute < now);
         });
@@ -290,12 +291,15 @@ void Measure(int calls) {
         platform.replaceFile((folder / "referencia.xml").string(), RowsText(refCalls), reason);
         refForm->model_->Reload();
         Settle();
-        refPurges.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
+        refPurges.push_back(since(start));
+        purgeRatios.push_back(purges.back() / refPurges.back());
     }
-    std::sort(refPurges.begin(), refPurges.end());
+    form.reset();
+    for (auto* figures : {&purges, &refPurges, &purgeRatios})
+        std::sort(figures->begin(), figures->end());
+    const double purge = purges[kPurges / 2];
     const double refPurge = refPurges[kPurges / 2];
+    const double purgeRatio = purgeRatios[kPurges / 2];
     refForm.reset();
 
     std::printf("calls: %d (half past); tresmon / reference / ratio\n", calls);
@@ -307,8 +311,8 @@ void Measure(int calls) {
     std::printf("  delete (confirm, save, grid), median: %.1f ms\n", remove);
     std::printf(
         "  purge of %d past calls (confirm, one save, reload), median: %.1f ms / %.1f ms / "
-        "%.2f\n",
-        purgedCalls, purge, refPurge, purge / refPurge);
+        "%.2f (median of the runs' ratios)\n",
+        purgedCalls, purge, refPurge, purgeRatio);
     std::printf("  memory added by the open editor: %.1f MB / %.1f MB\n", memory / 1024.0,
                 refMemory / 1024.0);
     std::printf(

@@ -1,9 +1,11 @@
 #include "wakeup/CadDespertadorLogic.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Formats.h"
 #include "wakeup/WakeupTable.h"
@@ -150,30 +152,62 @@ bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int co
 
 namespace {
 
-// Removes, for each code of `aRemover`, as many calls with it as it says (the first in the
+// How many calls of each code are to go: counted in a table over the codes' range when it is
+// dense (codes are given one after the other), otherwise in a map.
+class CodesToRemove {
+public:
+    explicit CodesToRemove(const std::vector<std::int32_t>& codigos) {
+        if (codigos.empty()) return;
+        const auto [low, high] = std::minmax_element(codigos.begin(), codigos.end());
+        const std::int64_t span = std::int64_t(*high) - *low + 1;
+        if (span <= std::int64_t(codigos.size()) * 4 + 1024) {
+            first_ = *low;
+            dense_.assign(static_cast<std::size_t>(span), 0);
+            for (const std::int32_t c : codigos) ++dense_[static_cast<std::size_t>(c - first_)];
+        } else {
+            for (const std::int32_t c : codigos) ++sparse_[c];
+        }
+    }
+    // Whether a call of `codigo` is to go; counts it gone.
+    bool Take(std::int32_t codigo) {
+        if (!dense_.empty()) {
+            const std::int64_t at = std::int64_t(codigo) - first_;
+            if (at < 0 || at >= std::int64_t(dense_.size()) || dense_[std::size_t(at)] == 0)
+                return false;
+            --dense_[std::size_t(at)];
+            return true;
+        }
+        const auto found = sparse_.find(codigo);
+        if (found == sparse_.end() || found->second == 0) return false;
+        --found->second;
+        return true;
+    }
+
+private:
+    std::int32_t first_ = 0;
+    std::vector<int> dense_;
+    std::unordered_map<std::int32_t, int> sparse_;
+};
+
+// Removes, for each code of `codigos`, as many calls with it as it is there (the first in the
 // active index's order), and saves once.
 int RemoverCodigos(TClientDataSet& cds, platform::Platform& plataforma,
-                   std::unordered_map<std::int32_t, int>& aRemover) {
-    if (aRemover.empty()) return 0;
+                   const std::vector<std::int32_t>& codigos) {
+    if (codigos.empty()) return 0;
     const int indice = cds.FieldIndex("DesCodigo");
     if (indice < 0) throw std::runtime_error("Campo 'DesCodigo' não encontrado");
     const auto campo = static_cast<std::size_t>(indice);
+    CodesToRemove aRemover(codigos);
     const int removidos = cds.DeleteWhere([&](const Row& row) {
         const auto* codigo = std::get_if<std::int32_t>(&row[campo]);
-        if (codigo == nullptr) return false;
-        const auto found = aRemover.find(*codigo);
-        if (found == aRemover.end() || found->second == 0) return false;
-        --found->second;
-        return true;
+        return codigo != nullptr && aRemover.Take(*codigo);
     });
     if (removidos == 0) return 0;
     // One save, with the rows in code order as the removals one by one used to leave them;
     // written in that order without switching the table to it and back. A failed save leaves
     // the calls removed; the next save writes them.
     SalvarDados(cds, plataforma, "OrdenarCodigodx");
-    // The removal kept the active order: the table is sorted again only when it was in another.
-    if (cds.IndexName() != "OrdenarDataHoradx") cds.SetIndexName("OrdenarDataHoradx");
-    cds.First();
+    cds.SetIndexName("OrdenarDataHoradx");
     return removidos;
 }
 
@@ -202,15 +236,15 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TD
         return dia < hoje || (dia == hoje &&
                               MillisecondsOfDay(ValueAsDateTime(row[hora])) / 60'000 < minutoAgora);
     };
-    std::unordered_map<std::int32_t, int> aRemover;
+    std::vector<std::int32_t> aRemover;
     for (int position = 0; position < cds.RecordCount(); ++position) {
         if (position == oculta) continue;
         const Row& row = cds.RowAt(position);
         if (!passou(row)) continue;
         if (const auto* numero = std::get_if<std::int32_t>(&row[codigo]))
-            ++aRemover[*numero];  // as its text would read
+            aRemover.push_back(*numero);  // as its text would read
         else if (const auto c = CodigoNumerico(ValueAsString(row[codigo], tipoCodigo)))
-            ++aRemover[*c];
+            aRemover.push_back(*c);
     }
     return RemoverCodigos(cds, plataforma, aRemover);
 }

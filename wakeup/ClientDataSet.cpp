@@ -229,8 +229,12 @@ void TClientDataSet::SetIndexName(const std::string& name) {
     const auto found = std::find_if(indexDefs_.begin(), indexDefs_.end(),
                                     [&](const IndexDef& d) { return d.name == name; });
     if (found == indexDefs_.end()) throw std::runtime_error("Índice '" + name + "' não encontrado");
-    indexName_ = name;
-    Reorder();
+    // The active order is kept through every post and delete: the same index again sorts
+    // nothing.
+    if (name != indexName_ || order_.size() != rows_.size()) {
+        indexName_ = name;
+        Reorder();
+    }
     First();
 }
 
@@ -279,6 +283,17 @@ std::vector<std::size_t> TClientDataSet::OrderBy(const std::string& indexName) c
     // From the rows' storage order, as a switch to that index sorts them.
     std::vector<std::size_t> order(rows_.size());
     std::iota(order.begin(), order.end(), 0);
+    // One whole-number key (the codes), on every row: the numbers sorted beside the positions.
+    if (keys.size() == 1 && std::all_of(rows_.begin(), rows_.end(), [&](const Row& row) {
+            return std::holds_alternative<std::int32_t>(row[keys[0]]);
+        })) {
+        std::vector<std::pair<std::int32_t, std::size_t>> numbered(rows_.size());
+        for (std::size_t i = 0; i < rows_.size(); ++i)
+            numbered[i] = {std::get<std::int32_t>(rows_[i][keys[0]]), i};
+        std::sort(numbered.begin(), numbered.end());
+        for (std::size_t i = 0; i < numbered.size(); ++i) order[i] = numbered[i].second;
+        return order;
+    }
     std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
         for (const std::size_t k : keys) {
             const int c = CompareValues(rows_[x][k], rows_[y][k], ci);

@@ -177,11 +177,12 @@ TEST_F(EditorTableTest, PurgeRemovesPastCallsAndSavesOnce) {
     EXPECT_EQ(cds->IndexName(), "OrdenarDataHoradx");
 }
 
-// The file a purge leaves is the one the removals one by one, each saved, used to leave.
+// The file a purge leaves is the one the removals one by one, each saved, used to leave: with
+// codes close together (counted in a table over their range) and far apart (in a map).
 TEST_F(EditorTableTest, PurgeLeavesTheFileTheSavesOneByOneLeft) {
     // Codes out of date order, and two past calls sharing a code, as a file written elsewhere
     // may have them.
-    const auto fill = [&](TClientDataSet& table) {
+    const auto fill = [&](TClientDataSet& table, int scale) {
         const struct {
             int codigo;
             TDateTime data;
@@ -192,7 +193,7 @@ TEST_F(EditorTableTest, PurgeLeavesTheFileTheSavesOneByOneLeft) {
                      {4, kHoje, "09:59", "antes"},      {1, kHoje + 2, "07:00", "depois"}};
         for (const auto& c : calls) {
             table.Insert();
-            table.FieldByName("DesCodigo").SetAsInteger(c.codigo);
+            table.FieldByName("DesCodigo").SetAsInteger(c.codigo * scale);
             table.FieldByName("DesData").SetAsDateTime(c.data);
             table.FieldByName("DesHora").SetAsString(c.hora);
             table.FieldByName("DesApto").SetAsString(c.apto);
@@ -200,24 +201,31 @@ TEST_F(EditorTableTest, PurgeLeavesTheFileTheSavesOneByOneLeft) {
             table.Post();
         }
     };
-    fill(*cds);
-    const auto linhas = CarregarGrid(*cds);
-    for (const LinhaGrid& linha : linhas) {
-        if (!LinhaUltrapassada(linha, kAgora)) continue;
-        cds->SetIndexName("OrdenarCodigodx");
-        ASSERT_TRUE(cds->FindKey({static_cast<std::int32_t>(std::stoi(linha.codigo))}));
-        cds->Delete();
-        SalvarDados(*cds, fake);
-    }
-    const std::string oneByOne = folder.read("despertar.xml");
+    const auto emptyTable = [&] {
+        std::unique_ptr<TClientDataSet> table;
+        CriarCDSDespertador(table, fake);  // loads the file last written: start again empty
+        table->Close();
+        table->CreateDataSet();
+        return table;
+    };
+    for (const int scale : {1, 100000}) {
+        SCOPED_TRACE(scale == 1 ? "codes close together" : "codes far apart");
+        const auto table = emptyTable();
+        fill(*table, scale);
+        for (const LinhaGrid& linha : CarregarGrid(*table)) {
+            if (!LinhaUltrapassada(linha, kAgora)) continue;
+            table->SetIndexName("OrdenarCodigodx");
+            ASSERT_TRUE(table->FindKey({static_cast<std::int32_t>(std::stoi(linha.codigo))}));
+            table->Delete();
+            SalvarDados(*table, fake);
+        }
+        const std::string oneByOne = folder.read("despertar.xml");
 
-    std::unique_ptr<TClientDataSet> fresh;
-    CriarCDSDespertador(fresh, fake);  // loads the file just written: start again empty
-    fresh->Close();
-    fresh->CreateDataSet();
-    fill(*fresh);
-    EXPECT_EQ(RemoverUltrapassados(*fresh, fake, kAgora, -1), 3);
-    EXPECT_EQ(folder.read("despertar.xml"), oneByOne);
+        const auto fresh = emptyTable();
+        fill(*fresh, scale);
+        EXPECT_EQ(RemoverUltrapassados(*fresh, fake, kAgora, -1), 3);
+        EXPECT_EQ(folder.read("despertar.xml"), oneByOne);
+    }
 }
 
 // A file written elsewhere may give a future call the code of a past one: the purge takes the
