@@ -2,6 +2,7 @@
 // writer does, so that readers of that format read our files.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdio>
@@ -145,15 +146,13 @@ char* PutReference(char* p, char32_t codePoint) {
 // character the code page cannot hold is written as a numeric reference, so nothing is lost.
 // `p` has room for kMostBytesPerByte bytes per byte of the text.
 char* PutText(char* p, const std::string& utf8) {
-    std::size_t plain = 0;  // start of the run not yet copied
+    // Byte by byte: the values are short, where a copy call per run costs more than the run.
     for (std::size_t i = 0; i < utf8.size();) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (kPlainAscii[byte]) {
+            *p++ = static_cast<char>(byte);
             ++i;
-            continue;
-        }
-        p = PutBytes(p, utf8.data() + plain, i - plain);
-        if (byte == 0) {
+        } else if (byte == 0) {
             p = PutReference(p, 0);
             ++i;
         } else if (byte < 0x80) {
@@ -177,9 +176,8 @@ char* PutText(char* p, const std::string& utf8) {
                 p = PutReference(p, codePoint);
             }
         }
-        plain = i;
     }
-    return PutBytes(p, utf8.data() + plain, utf8.size() - plain);
+    return p;
 }
 
 void AppendText(std::string& out, const std::string& utf8) {
@@ -436,19 +434,20 @@ std::string TClientDataSet::WriteXml(const std::vector<std::size_t>& order) cons
         AppendText(prefix, def.name);
         prefixes.push_back(prefix + "=\"");
     }
-    // Each row is put together with plain pointer writes in a buffer that has room for it, and
-    // appended whole.
-    std::string text;
+    // Each row is put together with plain pointer writes in a buffer, made larger before a
+    // value that might not fit, and appended whole.
+    std::string text(4096, '\0');
     for (const std::size_t index : order) {
         const Row& row = rows_[index];
-        std::size_t most = 6;  // <ROW />
-        for (std::size_t i = 0; i < fieldDefs_.size(); ++i)
-            if (!std::holds_alternative<std::monostate>(row[i]))
-                most += prefixes[i].size() + MostBytesOf(row[i]) + 1;
-        if (text.size() < most) text.resize(most);
         char* p = PutBytes(text.data(), "<ROW", 4);
         for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {
             if (std::holds_alternative<std::monostate>(row[i])) continue;
+            const std::size_t most = prefixes[i].size() + MostBytesOf(row[i]) + 3;  // "/>
+            if (static_cast<std::size_t>(text.data() + text.size() - p) < most) {
+                const std::size_t at = static_cast<std::size_t>(p - text.data());
+                text.resize(std::max(text.size() * 2, at + most));
+                p = text.data() + at;
+            }
             p = PutBytes(p, prefixes[i].data(), prefixes[i].size());
             p = PutValue(p, row[i], fieldDefs_[i].type);
             *p++ = '"';

@@ -369,6 +369,28 @@ TEST_F(WakeupTableTest, OddNamesAndUnreadValuesSurviveLoadAndSave) {
     EXPECT_EQ(folder.read("despertar.xml"), fixture);
 }
 
+// Values far longer than the editor lets a clerk type, as another program may write them, come
+// back byte for byte: each row is put together in a buffer that grows for them.
+TEST_F(WakeupTableTest, LongValuesSurviveLoadAndSave) {
+    const std::string piece = "caf\xE9 &amp; &lt;x&gt; &#128512; &quot;";
+    std::string rows;
+    for (const int repeats : {1, 20, 700, 9000, 3}) {
+        std::string obs;
+        for (int i = 0; i < repeats; ++i) obs += piece;
+        rows += "<ROW DesCodigo=\"" + std::to_string(repeats) +
+                "\" DesData=\"20240510\" DesHora=\"07:30:00000\" DesApto=\"101\" DesPlaca=\"\" "
+                "DesObs=\"" +
+                obs + "\" DesStatus=\"0\"/>";
+    }
+    const std::string fixture =
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET "
+        "Version=\"2.0\"><METADATA><FIELDS>" +
+        kFields + "</FIELDS><PARAMS/></METADATA><ROWDATA>" + rows + "</ROWDATA></DATAPACKET>";
+    TClientDataSet cds;
+    cds.LoadFromXml(fixture, "despertar.xml");
+    EXPECT_EQ(cds.SaveToXml(), fixture);
+}
+
 // The clerk reads why, in Portuguese, with the file's path written once; the file stays as it was.
 TEST_F(WakeupTableTest, UnreadableFileRaisesAndIsLeftAlone) {
     const struct {
