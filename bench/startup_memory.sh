@@ -29,7 +29,7 @@ sleep 1
 
 cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
 
-# One start in folder $1: prints "cpu_ms wall_ms rss_kB".
+# One start in folder $1: prints "cpu_us wall_us rss_kB".
 measure() {
     local folder=$1 start pid last now quiet_since ready
     start=$(date +%s%N)
@@ -45,7 +45,7 @@ measure() {
         fi
         sleep 0.02
     done
-    echo "$((last / 1000000)) $(((ready - start) / 1000000)) $(awk '/VmRSS/ {print $2}' "/proc/$pid/status")"
+    echo "$((last / 1000)) $(((ready - start) / 1000)) $(awk '/VmRSS/ {print $2}' "/proc/$pid/status")"
     kill "$pid"
     wait "$pid" 2>/dev/null || true
 }
@@ -64,13 +64,22 @@ for ((i = 0; i < runs; i++)); do
     rcpu+=("$c") rwall+=("$w") rrss+=("$r")
 done
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-echo "empty folder, $runs runs each, alternating (medians): tresmon / bare tray program / ratio"
+ms() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1000 }'; }
+# The median of the runs' ratios, each start beside the reference's start after it.
+ratios() {
+    local -n ours=$1 theirs=$2
+    local each=() i
+    for ((i = 0; i < ${#ours[@]}; i++)); do each+=("$(ratio "${ours[i]}" "${theirs[i]}")"); done
+    median "${each[@]}"
+}
+echo "empty folder, $runs runs each, alternating (medians): tresmon / bare tray program / ratio" \
+    "(median of the runs' ratios)"
 c=$(median "${cpu[@]}") rc=$(median "${rcpu[@]}")
-echo "  CPU time until idle: $c ms / $rc ms / $(ratio "$c" "$rc")"
+echo "  CPU time until idle: $(ms "$c") ms / $(ms "$rc") ms / $(ratios cpu rcpu)"
 w=$(median "${wall[@]}") rw=$(median "${rwall[@]}")
-echo "  wall time until the last CPU use: $w ms / $rw ms / $(ratio "$w" "$rw")"
+echo "  wall time until the last CPU use: $(ms "$w") ms / $(ms "$rw") ms / $(ratios wall rwall)"
 r=$(median "${rss[@]}") rr=$(median "${rrss[@]}")
-echo "  resident memory: $r kB / $rr kB / $(ratio "$r" "$rr")"
+echo "  resident memory: $r kB / $rr kB / $(ratios rss rrss)"
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # A busy desk: a year of calls from tomorrow on, and 20 listed programs.
@@ -98,6 +107,6 @@ done
 printf '[EXECUTAVEL]\r\nCAMINHOS=%s\r\n' "$list" >"$work/busy/setup.ini"
 read -r c w r < <(measure "$work/busy")
 echo "20,000 calls and 20 listed programs, 1 run:"
-echo "  CPU time until idle: $c ms"
-echo "  wall time until the last CPU use: $w ms"
+echo "  CPU time until idle: $(ms "$c") ms"
+echo "  wall time until the last CPU use: $(ms "$w") ms"
 echo "  resident memory: $r kB"

@@ -1,26 +1,51 @@
 #include "base/ui/AppIcon.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
-QIcon AppIcon() {
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
+namespace {
+
+// The clock face drawn in `rect`: hands at ten past two, the watchdog and the wake-up calls.
+void DrawClock(QPainter& painter, const QRectF& rect) {
+    const qreal size = std::min(rect.width(), rect.height());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal margin = size / 16.0;
+    const QRectF face(rect.x() + margin, rect.y() + margin, size - 2 * margin, size - 2 * margin);
+    painter.setPen(QPen(QColor(20, 60, 110), size / 12.0));
+    painter.setBrush(QColor(235, 242, 250));
+    painter.drawEllipse(face);
+    const QPointF centre = face.center();
+    painter.setPen(QPen(QColor(20, 60, 110), size / 10.0, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(centre, centre + QPointF(0, -face.height() * 0.34));
+    painter.drawLine(centre, centre + QPointF(face.width() * 0.26, face.height() * 0.1));
+    painter.restore();
+}
+
+// Drawn at the size asked for, when it is asked for: a start pays only for the tray's size.
+class ClockIconEngine : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override {
+        DrawClock(*painter, rect);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal margin = size / 16.0;
-        const QRectF face(margin, margin, size - 2 * margin, size - 2 * margin);
-        painter.setPen(QPen(QColor(20, 60, 110), size / 12.0));
-        painter.setBrush(QColor(235, 242, 250));
-        painter.drawEllipse(face);
-        // Clock hands at ten past two: the watchdog and the wake-up calls.
-        const QPointF centre = face.center();
-        painter.setPen(QPen(QColor(20, 60, 110), size / 10.0, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(centre, centre + QPointF(0, -face.height() * 0.34));
-        painter.drawLine(centre, centre + QPointF(face.width() * 0.26, face.height() * 0.1));
-        icon.addPixmap(pixmap);
+        paint(&painter, QRect(QPoint(), size), mode, state);
+        return pixmap;
     }
-    return icon;
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    }
+    QIconEngine* clone() const override { return new ClockIconEngine; }
+    QString key() const override { return QStringLiteral("tresmon-clock"); }
+};
+
+}  // namespace
+
+QIcon AppIcon() {
+    return QIcon(new ClockIconEngine);
 }

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -107,6 +108,17 @@ private slots:
         QCOMPARE(tmAbrirExecutavel(w)->interval(), 30000);
         QVERIFY(tmDespertador(w)->isActive());
         QCOMPARE(tmDespertador(w)->interval(), 12000);
+        // The clock drawn at whatever size the tray or the title bar asks: the face's colour
+        // in its middle, its rim's towards the edge, nothing in the corners.
+        for (const int size : {16, 22, 32, 64}) {
+            const QImage image = TrayIcon(w)->icon().pixmap(size, size).toImage();
+            QCOMPARE(image.size(), QSize(size, size));
+            QCOMPARE(image.pixelColor(size / 4, size / 4).rgb(), QColor(235, 242, 250).rgb());
+            QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+            if (size >= 32)  // a rim wide enough to hold a whole pixel
+                QCOMPARE(image.pixelColor(size / 2, size / 16).rgb(), QColor(20, 60, 110).rgb());
+        }
+        QCOMPARE(w.windowIcon().availableSizes().size(), 5);
     }
 
     void startLine_data() {
