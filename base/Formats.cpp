@@ -1,15 +1,24 @@
 #include "base/Formats.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-std::string Digits(int value, int width) {
+// `value` with zeros before it up to `width` digits, as "%0*d" writes it.
+void AppendDigits(std::string& r, int value, int width) {
     char buf[16];
-    std::snprintf(buf, sizeof buf, "%0*d", width, value);
-    return buf;
+    if (value < 0) {
+        std::snprintf(buf, sizeof buf, "%0*d", width, value);
+        r += buf;
+        return;
+    }
+    const char* end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    if (end - buf < width) r.append(static_cast<std::size_t>(width - (end - buf)), '0');
+    r.append(buf, static_cast<std::size_t>(end - buf));
 }
 
 bool StartsWith(const std::string& text, std::size_t pos, const char* prefix) {
@@ -42,6 +51,7 @@ std::string FormatDateTime(const std::string& pattern, TDateTime value, const Fo
                             pattern.find("AMPM") != std::string::npos ||
                             pattern.find("am/pm") != std::string::npos;
     std::string r;
+    r.reserve(pattern.size() + 8);
     for (std::size_t i = 0; i < pattern.size();) {
         const char c = pattern[i];
         const char lc = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -72,32 +82,36 @@ std::string FormatDateTime(const std::string& pattern, TDateTime value, const Fo
             ++i;
             continue;
         }
-        const std::size_t n =
-            std::string("dmyhnsz").find(lc) != std::string::npos ? RunLength(pattern, i) : 0;
+        const std::size_t n = std::string_view("dmyhnsz").find(lc) != std::string_view::npos
+                                  ? RunLength(pattern, i)
+                                  : 0;
         switch (lc) {
             case 'd':
-                r += Digits(p.date.day, n >= 2 ? 2 : 1);
+                AppendDigits(r, p.date.day, n >= 2 ? 2 : 1);
                 break;
             case 'm':
-                r += Digits(p.date.month, n >= 2 ? 2 : 1);
+                AppendDigits(r, p.date.month, n >= 2 ? 2 : 1);
                 break;
             case 'y':
-                r += n >= 3 ? Digits(p.date.year, 4) : Digits(p.date.year % 100, 2);
+                if (n >= 3)
+                    AppendDigits(r, p.date.year, 4);
+                else
+                    AppendDigits(r, p.date.year % 100, 2);
                 break;
             case 'h': {
                 int h = p.time.hour;
                 if (twelveHour) h = h % 12 == 0 ? 12 : h % 12;
-                r += Digits(h, n >= 2 ? 2 : 1);
+                AppendDigits(r, h, n >= 2 ? 2 : 1);
                 break;
             }
             case 'n':
-                r += Digits(p.time.minute, n >= 2 ? 2 : 1);
+                AppendDigits(r, p.time.minute, n >= 2 ? 2 : 1);
                 break;
             case 's':
-                r += Digits(p.time.second, n >= 2 ? 2 : 1);
+                AppendDigits(r, p.time.second, n >= 2 ? 2 : 1);
                 break;
             case 'z':
-                r += Digits(p.time.millisecond, n >= 3 ? 3 : 1);
+                AppendDigits(r, p.time.millisecond, n >= 3 ? 3 : 1);
                 break;
             default:
                 r += c;
@@ -115,7 +129,10 @@ std::string FormatDateTime(const std::string& pattern, TDateTime value) {
 
 std::string DateTimeToStr(TDateTime value, const FormatSettings& f) {
     std::string r = FormatDateTime(f.ShortDateFormat, value, f);
-    if (MillisecondsOfDay(value) != 0) r += ' ' + FormatDateTime(f.LongTimeFormat, value, f);
+    if (MillisecondsOfDay(value) != 0) {
+        r += ' ';
+        r += FormatDateTime(f.LongTimeFormat, value, f);
+    }
     return r;
 }
 

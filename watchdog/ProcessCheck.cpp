@@ -77,10 +77,13 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
         // at most once a pass, by the first entry it is listed under.
         distinctNames_.clear();
         wantedNames_.clear();
+        const std::string separators = platform_.pathSeparators();
         std::unordered_set<std::string> seen;
         for (std::size_t i = 0; i < names.size(); ++i) {
             if (!seen.insert(AsciiUpper(names[i])).second) continue;
-            distinctNames_.emplace_back(AsciiUpper(names[i]), i);
+            const std::string& path = listPaths_[i];
+            distinctNames_.push_back({AsciiUpper(names[i]), i, FileNamePart(path, separators),
+                                      FolderPart(path, separators)});
             wantedNames_.push_back(names[i]);
         }
     }
@@ -92,12 +95,11 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
         return log;
     }
     const std::unordered_set<std::string> running = RunningNames(*snapshot);
-    const std::string separators = platform_.pathSeparators();
-    for (const auto& [upper, first] : distinctNames_) {
-        if (running.count(upper)) continue;
-        const std::string& path = listPaths_[first];
-        const std::string vExecutavel = FileNamePart(path, separators);
-        const platform::OpenResult result = platform_.open(path, FolderPart(path, separators));
+    for (const Entrada& entrada : distinctNames_) {
+        if (running.count(entrada.nome)) continue;
+        const std::string& path = listPaths_[entrada.primeira];
+        const std::string& vExecutavel = entrada.programa;
+        const platform::OpenResult result = platform_.open(path, entrada.pasta);
         if (result.ok) {
             const TDateTime agora = clock_.Now();
             log.push_back(vExecutavel + " foi aberto " + DateTimeToStr(agora));

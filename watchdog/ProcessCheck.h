@@ -56,11 +56,17 @@ private:
     bool listRead_ = false;
     std::string listBytes_;
     std::vector<std::string> listPaths_;
-    // The paths' distinct running names, upper-cased, each with its first path; kept while the
-    // back end's names stay as they were.
+    // The paths' distinct running names, each with its first path; kept while the back end's
+    // names stay as they were.
     bool namesRead_ = false;
     std::uint64_t namesGeneration_ = 0;
-    std::vector<std::pair<std::string, std::size_t>> distinctNames_;
+    struct Entrada {
+        std::string nome;      // upper-cased running name
+        std::size_t primeira;  // its first path
+        std::string programa;  // that path's file name and folder
+        std::string pasta;
+    };
+    std::vector<Entrada> distinctNames_;
     std::vector<std::string> wantedNames_;
     StartHistory history_;
 };
