@@ -55,6 +55,9 @@ private slots:
                 p->waitForFinished(5000);
             }
         }
+        // What the program started may not have seen its stop file yet: nothing started from the
+        // test's folder outlives it (a script polling a folder that is gone would run on).
+        if (folder_) killOwn(folder_->path());
         program_.reset();
         byHand_.reset();
         otherUsers_.reset();
@@ -165,7 +168,8 @@ private:
         QTRY_VERIFY(QFile::exists(other_->filePath("starts.txt")));
     }
 
-    // Ends this user's processes started from `path` at once, as a crash would.
+    // Ends this user's processes started from `path` (or from within it, when it is a folder)
+    // at once, as a crash would.
     static void killOwn(const QString& path) {
         QProcess::execute("pkill", {"-KILL", "-U", Output("id", {"-u"}), "-f",
                                     "^(/bin/sh )?" + QRegularExpression::escape(path)});
