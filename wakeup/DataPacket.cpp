@@ -142,11 +142,11 @@ char* PutReference(char* p, char32_t codePoint) {
     return p;
 }
 
-// UTF-8 text as escaped Windows-1252, in one pass: runs of plain ASCII are copied whole. A
-// character the code page cannot hold is written as a numeric reference, so nothing is lost.
-// `p` has room for kMostBytesPerByte bytes per byte of the text.
+// UTF-8 text as escaped Windows-1252, in one pass, byte by byte: the values are short, where a
+// copy call per run of plain ASCII costs more than the run. A character the code page cannot
+// hold is written as a numeric reference, so nothing is lost. `p` has room for
+// kMostBytesPerByte bytes per byte of the text.
 char* PutText(char* p, const std::string& utf8) {
-    // Byte by byte: the values are short, where a copy call per run costs more than the run.
     for (std::size_t i = 0; i < utf8.size();) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (kPlainAscii[byte]) {
