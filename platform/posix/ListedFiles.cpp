@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 
 namespace platform {
@@ -78,7 +79,12 @@ void ListedFiles::Refresh() {
     alignas(inotify_event) char events[16384];
     for (;;) {
         const ssize_t n = ::read(notify_, events, sizeof events);
-        if (n <= 0) break;  // none left (or the descriptor failed: the next look starts over)
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno != EAGAIN) {
+            Forget();  // the watches can no longer tell: all is looked at afresh
+            return;
+        }
+        if (n <= 0) break;  // none left
         for (ssize_t at = 0; at < n;) {
             const auto* event = reinterpret_cast<const inotify_event*>(events + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
