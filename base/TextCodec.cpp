@@ -34,13 +34,17 @@ void AppendUtf8(std::string& out, char32_t c) {
 }  // namespace
 
 char32_t NextCodePoint(const std::string& s, std::size_t& i) {
+    return NextCodePoint(s.data(), s.size(), i);
+}
+
+char32_t NextCodePoint(const char* s, std::size_t size, std::size_t& i) {
     const auto b = static_cast<unsigned char>(s[i]);
     const int extra = b < 0x80         ? 0
                       : (b >> 5) == 6  ? 1
                       : (b >> 4) == 14 ? 2
                       : (b >> 3) == 30 ? 3
                                        : -1;
-    if (extra < 0 || (extra > 0 && i + extra >= s.size())) {
+    if (extra < 0 || (extra > 0 && i + extra >= size)) {
         ++i;
         return kReplacement;
     }
@@ -53,8 +57,38 @@ char32_t NextCodePoint(const std::string& s, std::size_t& i) {
         }
         c = (c << 6) | (cont & 0x3F);
     }
+    // An overlong form (C0 80 for a NUL), a surrogate or a number past U+10FFFF names no
+    // character: read as one, it would be written back as something no reader takes.
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (c < kSmallest[extra] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+        ++i;
+        return kReplacement;
+    }
     i += extra + 1;
     return c;
+}
+
+std::string ValidUtf8(std::string_view text, std::size_t& replaced) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t ascii = i;  // runs of plain ASCII copied whole
+        while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
+        out.append(text, i, ascii - i);
+        if (ascii == text.size()) break;
+        const std::size_t start = ascii;
+        std::size_t next = ascii;
+        const char32_t c = NextCodePoint(text.data(), text.size(), next);
+        if (c == kReplacement &&
+            !(next - start == 3 && text.compare(start, 3, "\xEF\xBF\xBD") == 0)) {
+            AppendUtf8(out, kReplacement);
+            ++replaced;
+        } else {
+            out.append(text, start, next - start);
+        }
+        i = next;
+    }
+    return out;
 }
 
 std::string EncodeUtf8(char32_t c) {

@@ -25,7 +25,11 @@ namespace {
 
 class SilentUi : public AlertUi {
 public:
-    void MsgAtencao(const std::string&, const std::string&) override { ++alerts; }
+    void MsgAtencao(const std::string&, const std::string&,
+                    const std::function<void()>& onShown) override {
+        ++alerts;
+        onShown();
+    }
     void ShowError(const std::string&) override {}
     void PlayAlarm(const std::string&) override {}
     void Log(const std::string&) override {}

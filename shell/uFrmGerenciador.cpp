@@ -324,6 +324,10 @@ void TFrmGerenciadorExecutaveis::VerificarDespertador() {
 
 void TFrmGerenciadorExecutaveis::CriarCDSDespertador() {
     wakeup::CriarCDSDespertador(cdsDespertador, platform_);
+    // Bytes that were no UTF-8 are kept as a sign the desk can see, and told once.
+    if (const std::size_t trocados = cdsDespertador->ReplacedOnLoad())
+        AppendLog("Caracteres inválidos em " + wakeup::WakeupFilePath(platform_) + " lidos como " +
+                  "\"\xEF\xBF\xBD\": " + std::to_string(trocados));
     QMetaObject::invokeMethod(
         this, [this] { RunGuarded([this] { AvisarDespertadoresNaoDados(); }); },
         Qt::QueuedConnection);

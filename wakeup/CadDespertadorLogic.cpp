@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <stdexcept>
-#include <tuple>
-#include <unordered_map>
 #include <vector>
 
 #include "base/Formats.h"
+#include "wakeup/CallMinute.h"
 #include "wakeup/WakeupTable.h"
 
 namespace wakeup {
@@ -43,13 +42,6 @@ std::optional<std::int32_t> CodigoNumerico(const std::string& codigo) {
     return numero;
 }
 
-LinhaGrid LinhaDoRegistro(const CamposTabela& f) {
-    return {
-        f.codigo.AsString(), f.data.AsString(),        FormatDateTime("hh:nn", f.hora.AsDateTime()),
-        f.apto.AsString(),   f.placa.AsString(),       f.obs.AsString(),
-        f.data.AsDateTime(), f.status.AsInteger() == 1};
-}
-
 LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position) {
     const Row& row = cds.RowAt(position);
     const std::vector<FieldDef>& defs = cds.FieldDefs();
@@ -71,6 +63,7 @@ LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position) {
             text("DesPlaca"),
             text("DesObs"),
             ValueAsDateTime(value("DesData")),
+            CallMinute(value("DesData"), value("DesHora")),
             ValueAsInteger(value("DesStatus")) == 1};
 }
 
@@ -78,8 +71,8 @@ std::vector<LinhaGrid> CarregarGrid(TClientDataSet& cds) {
     std::vector<LinhaGrid> linhas;
     cds.SetIndexName("OrdenarDataHoradx");
     linhas.reserve(static_cast<std::size_t>(cds.RecordCount()));
-    const CamposTabela f(cds);
-    for (cds.First(); !cds.Eof(); cds.Next()) linhas.push_back(LinhaDoRegistro(f));
+    for (int position = 0; position < cds.RecordCount(); ++position)
+        linhas.push_back(LinhaNaPosicao(cds, position));
     if (linhas.empty()) linhas.emplace_back();
     return linhas;
 }
@@ -90,9 +83,7 @@ bool VerificarDataHora(TDateTime data, const std::string& hora, TDateTime agora)
 }
 
 bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora) {
-    if (linha.data.empty()) return false;
-    const std::int64_t dia = DayOf(linha.dataReal), hoje = DayOf(agora);
-    return dia < hoje || (dia == hoje && linha.hora < HoraAtual(agora));
+    return linha.minuto && *linha.minuto < MinuteOf(agora);
 }
 
 void IncluirRegistro(TClientDataSet& cds, platform::Platform& plataforma,
@@ -150,57 +141,26 @@ bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int co
     return true;
 }
 
-namespace {
-
-// How many calls of each code are to go: counted in a table over the codes' range when it is
-// dense (codes are given one after the other), otherwise in a map.
-class CodesToRemove {
-public:
-    explicit CodesToRemove(const std::vector<std::int32_t>& codigos) {
-        if (codigos.empty()) return;
-        const auto [low, high] = std::minmax_element(codigos.begin(), codigos.end());
-        const std::int64_t span = std::int64_t(*high) - *low + 1;
-        if (span <= std::int64_t(codigos.size()) * 4 + 1024) {
-            first_ = *low;
-            dense_.assign(static_cast<std::size_t>(span), 0);
-            for (const std::int32_t c : codigos) ++dense_[static_cast<std::size_t>(c - first_)];
-        } else {
-            for (const std::int32_t c : codigos) ++sparse_[c];
-        }
-    }
-    // Whether a call of `codigo` is to go; counts it gone.
-    bool Take(std::int32_t codigo) {
-        if (!dense_.empty()) {
-            const std::int64_t at = std::int64_t(codigo) - first_;
-            if (at < 0 || at >= std::int64_t(dense_.size()) || dense_[std::size_t(at)] == 0)
-                return false;
-            --dense_[std::size_t(at)];
-            return true;
-        }
-        const auto found = sparse_.find(codigo);
-        if (found == sparse_.end() || found->second == 0) return false;
-        --found->second;
-        return true;
-    }
-
-private:
-    std::int32_t first_ = 0;
-    std::vector<int> dense_;
-    std::unordered_map<std::int32_t, int> sparse_;
-};
-
-// Removes, for each code of `codigos`, as many calls with it as it is there (the first in the
-// active index's order), and saves once.
-int RemoverCodigos(TClientDataSet& cds, platform::Platform& plataforma,
-                   const std::vector<std::int32_t>& codigos) {
-    if (codigos.empty()) return 0;
-    const int indice = cds.FieldIndex("DesCodigo");
-    if (indice < 0) throw std::runtime_error("Campo 'DesCodigo' não encontrado");
-    const auto campo = static_cast<std::size_t>(indice);
-    CodesToRemove aRemover(codigos);
+int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
+                         int oculta) {
+    const int codigo = cds.FieldIndex("DesCodigo"), data = cds.FieldIndex("DesData"),
+              hora = cds.FieldIndex("DesHora");
+    if (codigo < 0 || data < 0 || hora < 0)
+        throw std::runtime_error("Campo do despertador não encontrado");
+    const std::int64_t minutoAgora = MinuteOf(agora);
+    // Row by row, in the grid's order: each past row goes itself, and a row that shares its
+    // code never stands in for it.
+    int position = 0;
     const int removidos = cds.DeleteWhere([&](const Row& row) {
-        const auto* codigo = std::get_if<std::int32_t>(&row[campo]);
-        return codigo != nullptr && aRemover.Take(*codigo);
+        const int aqui = position++;
+        if (aqui == oculta) return false;
+        // A code that is no number: the editor can neither edit nor delete the call, nor can
+        // the purge.
+        if (!std::holds_alternative<std::int32_t>(row[static_cast<std::size_t>(codigo)]))
+            return false;
+        const auto minuto =
+            CallMinute(row[static_cast<std::size_t>(data)], row[static_cast<std::size_t>(hora)]);
+        return minuto && *minuto < minutoAgora;
     });
     if (removidos == 0) return 0;
     // One save, with the rows in code order as the removals one by one used to leave them;
@@ -209,44 +169,6 @@ int RemoverCodigos(TClientDataSet& cds, platform::Platform& plataforma,
     SalvarDados(cds, plataforma, "OrdenarCodigodx");
     cds.SetIndexName("OrdenarDataHoradx");
     return removidos;
-}
-
-}  // namespace
-
-int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
-                         int oculta) {
-    const int fields[] = {cds.FieldIndex("DesCodigo"), cds.FieldIndex("DesData"),
-                          cds.FieldIndex("DesHora")};
-    if (fields[0] < 0 || fields[1] < 0 || fields[2] < 0)
-        throw std::runtime_error("Campo do despertador não encontrado");
-    const auto [codigo, data, hora] =
-        std::tuple(static_cast<std::size_t>(fields[0]), static_cast<std::size_t>(fields[1]),
-                   static_cast<std::size_t>(fields[2]));
-    const FieldType tipoCodigo = cds.FieldDefs()[codigo].type;
-    const std::int64_t hoje = DayOf(agora);
-    const std::int64_t minutoAgora = MillisecondsOfDay(agora) / 60'000;
-    // What LinhaUltrapassada says of the row the grid shows, read without formatting it.
-    const auto passou = [&](const Row& row) {
-        const FieldValue& d = row[data];
-        if (std::holds_alternative<std::monostate>(d)) return false;
-        if (const auto* texto = std::get_if<std::string>(&d); texto && texto->empty()) return false;
-        if (const auto* texto = std::get_if<UnreadText>(&d); texto && texto->text.empty())
-            return false;
-        const std::int64_t dia = DayOf(ValueAsDateTime(d));
-        return dia < hoje || (dia == hoje &&
-                              MillisecondsOfDay(ValueAsDateTime(row[hora])) / 60'000 < minutoAgora);
-    };
-    std::vector<std::int32_t> aRemover;
-    for (int position = 0; position < cds.RecordCount(); ++position) {
-        if (position == oculta) continue;
-        const Row& row = cds.RowAt(position);
-        if (!passou(row)) continue;
-        if (const auto* numero = std::get_if<std::int32_t>(&row[codigo]))
-            aRemover.push_back(*numero);  // as its text would read
-        else if (const auto c = CodigoNumerico(ValueAsString(row[codigo], tipoCodigo)))
-            aRemover.push_back(*c);
-    }
-    return RemoverCodigos(cds, plataforma, aRemover);
 }
 
 }  // namespace wakeup

@@ -20,7 +20,8 @@ namespace wakeup {
 struct LinhaGrid {
     std::string codigo, data, hora, apto, placa, obs;
     TDateTime dataReal = 0;
-    bool dado = false;  // it rang (status given)
+    std::optional<std::int64_t> minuto;  // the call's minute (CallMinute); nothing: never past
+    bool dado = false;                   // it rang (status given)
     bool vazia() const { return hora.empty(); }
 };
 
@@ -34,9 +35,7 @@ struct CamposDespertador {
 // A row's code as a number; nothing for a code the file holds as other text.
 std::optional<std::int32_t> CodigoNumerico(const std::string& codigo);
 
-// The grid row of the current record.
-LinhaGrid LinhaDoRegistro(const CamposTabela& f);
-// The same for the row at `position` of the active index, the cursor left where it is.
+// The grid row of the row at `position` of the active index, the cursor left where it is.
 LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position);
 
 // Rows in date-and-time order ("OrdenarDataHoradx" is left active); one empty row for an empty
@@ -66,9 +65,10 @@ constexpr int cDiasDeRepeticao = 60;
 std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate);
 bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo);
 // Removes the calls of the past rows the grid shows (the table's rows in its active index but
-// the one at position `oculta`, being edited; -1 for none), each taking away one call with its
-// code, the first in date and time order; then saves once and returns how many went. When the
-// save fails, the calls stay removed and the error goes on to the caller.
+// the one at position `oculta`, being edited; -1 for none), each row itself, whatever other
+// row shares its code; a row whose code is no number or whose date does not read is never
+// removed. Then saves once and returns how many went. When the save fails, the calls stay
+// removed and the error goes on to the caller.
 int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
                          int oculta);
 

@@ -47,8 +47,9 @@ std::string Trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-// Cuts UTF-8 text to `width` characters without splitting one.
+// Cuts UTF-8 text to `width` characters without splitting one; no width cuts nothing.
 std::string CutToWidth(const std::string& text, int width) {
+    if (width <= 0) return text;
     int characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
@@ -205,6 +206,7 @@ void TField::Clear() {
 void TClientDataSet::Close() {
     ++generation_;
     rows_.clear();
+    ids_.clear();
     order_.clear();
     cursor_ = 0;
     eof_ = true;
@@ -332,9 +334,15 @@ void TClientDataSet::Reorder() {
     std::stable_sort(order_.begin(), order_.end(), less);
     // Store the rows in index order too, so that walking the table reads memory in sequence.
     std::vector<Row> sorted;
+    std::vector<std::uint64_t> sortedIds;
     sorted.reserve(rows_.size());
-    for (const std::size_t index : order_) sorted.push_back(std::move(rows_[index]));
+    sortedIds.reserve(rows_.size());
+    for (const std::size_t index : order_) {
+        sorted.push_back(std::move(rows_[index]));
+        sortedIds.push_back(ids_[index]);
+    }
     rows_ = std::move(sorted);
+    ids_ = std::move(sortedIds);
     std::iota(order_.begin(), order_.end(), 0);
 }
 
@@ -406,6 +414,18 @@ bool TClientDataSet::Locate(const std::string& field, const FieldValue& value) {
     return false;
 }
 
+bool TClientDataSet::GotoId(std::uint64_t id) {
+    RequireActive();
+    for (std::size_t pos = 0; pos < order_.size(); ++pos) {
+        if (ids_[order_[pos]] == id) {
+            cursor_ = pos;
+            eof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
 void TClientDataSet::Insert() {
     RequireActive();
     if (state_ != State::Browse) Post();
@@ -424,6 +444,7 @@ void TClientDataSet::Edit() {
 void TClientDataSet::Post() {
     if (state_ == State::Insert) {
         rows_.push_back(buffer_);
+        ids_.push_back(nextId_++);
         const std::size_t place = PlaceFor(rows_.size() - 1);
         order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(place), rows_.size() - 1);
         cursor_ = place;
@@ -463,6 +484,7 @@ void TClientDataSet::Delete() {
     const std::size_t rowIndex = order_[position];
     ++generation_;
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
+    ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
     for (std::size_t& r : order_)
         if (r > rowIndex) --r;
@@ -488,10 +510,14 @@ int TClientDataSet::DeleteWhere(const std::function<bool(const Row&)>& doomed) {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (gone[i]) continue;
         moved[i] = kept;
-        if (kept != i) rows_[kept] = std::move(rows_[i]);
+        if (kept != i) {
+            rows_[kept] = std::move(rows_[i]);
+            ids_[kept] = ids_[i];
+        }
         ++kept;
     }
     rows_.resize(kept);
+    ids_.resize(kept);
     std::vector<std::size_t> order;
     order.reserve(kept);
     for (const std::size_t index : order_)

@@ -22,8 +22,9 @@ const char* FieldTypeName(FieldType type);
 struct FieldDef {
     std::string name;
     FieldType type = FieldType::String;
-    int size = 0;  // width of a text field
+    int size = 0;  // width of a text field; none (0 or less) cuts nothing
     bool required = false;
+    bool hasWidth = true;  // a file's text field may come without one, and is saved so
 };
 
 enum class IndexOption { None, CaseInsensitive };
@@ -103,6 +104,11 @@ public:
     bool Locate(const std::string& field, const FieldValue& value);
     // Position of the current record in the active index's order, from 1; 0 when empty.
     int RecNo() const { return order_.empty() ? 0 : static_cast<int>(cursor_) + 1; }
+    // A row's identity for this run: kept through every change of the other rows, index
+    // switches and sorts included, never given to another row. Codes can repeat; this cannot.
+    std::uint64_t IdAt(int position) const { return ids_[order_[position]]; }
+    // Makes the row with that identity the current record; false when it is gone.
+    bool GotoId(std::uint64_t id);
 
     // Changes.
     void Insert();
@@ -132,6 +138,8 @@ public:
     // Changes with every change of the rows (post, delete, load, create, close), so what is
     // worked out from them can be kept until they change.
     std::uint64_t Generation() const { return generation_; }
+    // Characters of the last loaded file that were no valid UTF-8, read as U+FFFD.
+    std::size_t ReplacedOnLoad() const { return replacedOnLoad_; }
 
 private:
     friend class TField;
@@ -154,6 +162,9 @@ private:
     std::string indexName_;
     std::uint64_t generation_ = 0;
     std::vector<Row> rows_;           // storage; deleted rows are erased
+    std::vector<std::uint64_t> ids_;  // each stored row's identity, beside it
+    std::uint64_t nextId_ = 1;
+    std::size_t replacedOnLoad_ = 0;
     std::vector<std::size_t> order_;  // positions in rows_, in index order
     std::size_t cursor_ = 0;          // position in order_
     bool eof_ = true;

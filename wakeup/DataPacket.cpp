@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/TextCodec.h"
 #include "wakeup/ClientDataSet.h"
@@ -146,8 +147,8 @@ char* PutReference(char* p, char32_t codePoint) {
 // copy call per run of plain ASCII costs more than the run. A character the code page cannot
 // hold is written as a numeric reference, so nothing is lost. `p` has room for
 // kMostBytesPerByte bytes per byte of the text.
-char* PutText(char* p, const std::string& utf8) {
-    for (std::size_t i = 0; i < utf8.size();) {
+char* PutText(char* p, const char* utf8, std::size_t size) {
+    for (std::size_t i = 0; i < size;) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (kPlainAscii[byte]) {
             *p++ = static_cast<char>(byte);
@@ -158,15 +159,15 @@ char* PutText(char* p, const std::string& utf8) {
         } else if (byte < 0x80) {
             const char* replacement = Replacement(utf8[i++]);
             p = PutBytes(p, replacement, std::strlen(replacement));
-        } else if (const auto next =
-                       i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
+        } else if (const auto next = i + 1 < size ? static_cast<unsigned char>(utf8[i + 1]) : 0u;
                    (byte == 0xC3 && (next & 0xC0) == 0x80) ||
                    (byte == 0xC2 && next >= 0xA0 && next <= 0xBF)) {
             // Latin-1's letters and signs, most of what is not ASCII here: the same byte.
             *p++ = static_cast<char>(((byte & 0x1F) << 6) | (next & 0x3F));
             i += 2;
         } else {
-            const char32_t codePoint = NextCodePoint(utf8, i);
+            // Never a surrogate nor past U+10FFFF: every reference written reads back.
+            const char32_t codePoint = NextCodePoint(utf8, size, i);
             if (const std::optional<char> converted = Windows1252ByteOf(codePoint)) {
                 if (const char* replacement = Replacement(*converted))
                     p = PutBytes(p, replacement, std::strlen(replacement));
@@ -180,10 +181,31 @@ char* PutText(char* p, const std::string& utf8) {
     return p;
 }
 
+// A long value goes in pieces, each with room for its worst case, so a save never holds much
+// more than the text it writes.
+constexpr std::size_t kPiece = 64 * 1024;
+
+// Where a piece of UTF-8 text may end without splitting a character.
+std::size_t PieceEnd(const std::string& utf8, std::size_t from) {
+    std::size_t end = std::min(utf8.size(), from + kPiece);
+    for (std::size_t back = 0; back < 3 && end > from + 1 && end < utf8.size() &&
+                               (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80;
+         ++back)
+        --end;
+    if (end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        end = std::min(utf8.size(), from + kPiece);  // no character to keep whole here
+    return end;
+}
+
 void AppendText(std::string& out, const std::string& utf8) {
-    const std::size_t at = out.size();
-    out.resize(at + utf8.size() * kMostBytesPerByte);
-    out.resize(static_cast<std::size_t>(PutText(out.data() + at, utf8) - out.data()));
+    for (std::size_t from = 0; from < utf8.size();) {
+        const std::size_t end = PieceEnd(utf8, from);
+        const std::size_t at = out.size();
+        out.resize(at + (end - from) * kMostBytesPerByte);
+        char* stop = PutText(out.data() + at, utf8.data() + from, end - from);
+        out.resize(static_cast<std::size_t>(stop - out.data()));
+        from = end;
+    }
 }
 
 // A character reference's code point ("#65", "#x41"); nothing for one that names none.
@@ -249,10 +271,16 @@ void PutDigits(char* text, int value, int width) {
     for (int k = width - 1; k >= 0; --k, value /= 10) text[k] = static_cast<char>('0' + value % 10);
 }
 
+// The text of a text value; null for other values.
+const std::string* TextOf(const FieldValue& value) {
+    if (const auto* s = std::get_if<std::string>(&value)) return s;
+    if (const auto* u = std::get_if<UnreadText>(&value)) return &u->text;
+    return nullptr;
+}
+
 // The most bytes PutValue writes for `value`.
 std::size_t MostBytesOf(const FieldValue& value) {
-    if (const auto* s = std::get_if<std::string>(&value)) return s->size() * kMostBytesPerByte;
-    if (const auto* u = std::get_if<UnreadText>(&value)) return u->text.size() * kMostBytesPerByte;
+    if (const std::string* text = TextOf(value)) return text->size() * kMostBytesPerByte;
     return 11;  // an i4 with its sign, or hh:nn:SSmmm
 }
 
@@ -276,8 +304,7 @@ char* PutValue(char* p, const FieldValue& value, FieldType type) {
         PutDigits(p + 6, date.day, 2);
         return p + 8;
     }
-    if (const auto* s = std::get_if<std::string>(&value)) return PutText(p, *s);
-    if (const auto* u = std::get_if<UnreadText>(&value)) return PutText(p, u->text);
+    if (const std::string* text = TextOf(value)) return PutText(p, text->data(), text->size());
     return p;
 }
 
@@ -349,43 +376,61 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
         throw std::runtime_error("O arquivo " + sourceName +
                                  " não pôde ser lido como pacote de dados: " + why);
     };
+    // UTF-8 is taken only as far as it is valid: what is not is read as U+FFFD, which every
+    // later save writes back the same.
+    std::size_t replaced = 0;
     std::string text;
     if (bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0)
-        text = bytes.substr(kUtf8Bom.size());
+        text = ValidUtf8(std::string_view(bytes).substr(kUtf8Bom.size()), replaced);
     else if (DeclaresUtf8(bytes))
-        text = bytes;
+        text = ValidUtf8(bytes, replaced);
     else
         text = Windows1252ToUtf8(bytes);
 
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_buffer(
+    const std::size_t size = text.size();
+    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
         text.data(), text.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_utf8);
-    if (!parsed) fail(DescricaoDaFalha(parsed, text.size()));
+    if (!parsed) fail(DescricaoDaFalha(parsed, size));
     const pugi::xml_node packet = document.child("DATAPACKET");
     if (!packet) fail("falta o elemento DATAPACKET");
     const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
     if (!fields) fail("falta a lista de campos");
 
     std::vector<FieldDef> defs;
+    // Each name once, found in one look: a file may list any number of fields.
+    std::unordered_map<std::string_view, std::size_t> byName;
+    std::vector<std::string> rawNames;  // as the rows' attributes spell them
     for (const pugi::xml_node field : fields.children("FIELD")) {
         FieldDef def;
         def.name = Unescaped(field.attribute("attrname").as_string());
         def.type = TypeOf(field.attribute("fieldtype").as_string());
-        def.size = field.attribute("WIDTH").as_int(0);
+        const pugi::xml_attribute width = field.attribute("WIDTH");
+        def.size = width.as_int(0);
+        def.hasWidth = static_cast<bool>(width);
         if (def.name.empty()) fail("campo sem nome");
         if (!FitsTheCodePage(def.name))
             fail("o nome do campo " + def.name + " não pode ser gravado em Windows-1252");
-        for (const FieldDef& before : defs)
-            if (before.name == def.name) fail("campo repetido: " + def.name);
-        defs.push_back(def);
+        defs.push_back(std::move(def));
     }
+    for (std::size_t i = 0; i < defs.size(); ++i)
+        if (!byName.emplace(defs[i].name, i).second) fail("campo repetido: " + defs[i].name);
 
     std::vector<Row> rows;
     for (const pugi::xml_node row : packet.child("ROWDATA").children("ROW")) {
         Row values(defs.size());
-        for (std::size_t i = 0; i < defs.size(); ++i) {
-            const pugi::xml_attribute attribute = row.attribute(defs[i].name.c_str());
-            if (!attribute) continue;
+        std::size_t expected = 0;  // rows name their fields in the fields' order, as a rule
+        for (const pugi::xml_attribute attribute : row.attributes()) {
+            const std::string_view name = attribute.name();
+            std::size_t i = expected;
+            if (i >= defs.size() || defs[i].name != name) {
+                const auto found = byName.find(name);
+                if (found == byName.end()) continue;  // "RowState", or a field not listed
+                i = found->second;
+            }
+            expected = i + 1;
+            // A name the row repeats: the first one counts, as a look-up by name finds it.
+            if (!std::holds_alternative<std::monostate>(values[i])) continue;
             // Most values hold no reference: read in place.
             const std::string_view raw = attribute.value();
             values[i] = raw.find('&') == std::string_view::npos
@@ -397,6 +442,9 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
 
     fieldDefs_ = std::move(defs);
     rows_ = std::move(rows);
+    ids_.resize(rows_.size());
+    for (std::uint64_t& id : ids_) id = nextId_++;
+    replacedOnLoad_ = replaced;
     ++generation_;
     state_ = State::Browse;
     buffer_.clear();
@@ -422,7 +470,9 @@ std::string TClientDataSet::WriteXml(const std::vector<std::size_t>& order) cons
         out += "\" fieldtype=\"";
         out += FieldTypeName(def.type);
         out += "\"";
-        if (def.type == FieldType::String) out += " WIDTH=\"" + std::to_string(def.size) + "\"";
+        // A field the file gave no width keeps none: "0" would cut every new text to nothing.
+        if (def.type == FieldType::String && def.hasWidth)
+            out += " WIDTH=\"" + std::to_string(def.size) + "\"";
         out += "/>";
     }
     out += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
@@ -435,13 +485,22 @@ std::string TClientDataSet::WriteXml(const std::vector<std::size_t>& order) cons
         prefixes.push_back(prefix + "=\"");
     }
     // Each row is put together with plain pointer writes in a buffer, made larger before a
-    // value that might not fit, and appended whole.
+    // value that might not fit, and appended whole; a long text goes straight into the file's
+    // text, piece by piece.
     std::string text(4096, '\0');
     for (const std::size_t index : order) {
         const Row& row = rows_[index];
         char* p = PutBytes(text.data(), "<ROW", 4);
         for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {
             if (std::holds_alternative<std::monostate>(row[i])) continue;
+            if (const std::string* long_ = TextOf(row[i]); long_ && long_->size() > kPiece) {
+                out.append(text.data(), static_cast<std::size_t>(p - text.data()));
+                out += prefixes[i];
+                AppendText(out, *long_);
+                out += '"';
+                p = text.data();
+                continue;
+            }
             const std::size_t most = prefixes[i].size() + MostBytesOf(row[i]) + 3;  // "/>
             if (static_cast<std::size_t>(text.data() + text.size() - p) < most) {
                 const std::size_t at = static_cast<std::size_t>(p - text.data());

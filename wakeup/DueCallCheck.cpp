@@ -7,6 +7,7 @@
 #include "base/Formats.h"
 #include "base/uFuncao.h"
 #include "wakeup/AlarmSoundFile.h"
+#include "wakeup/CallMinute.h"
 #include "wakeup/WakeupTable.h"
 
 namespace wakeup {
@@ -17,31 +18,32 @@ namespace {
 // being set (or the computer waking), not time passing.
 constexpr double kSaltoDoRelogio = 5.0 / 1440;
 
-std::int64_t MinuteOf(TDateTime moment) {
-    return DayOf(moment) * 1440 + MillisecondsOfDay(moment) / 60'000;
+struct CallFields {
+    std::size_t status, data, hora;
+};
+
+// Where the check's three fields are; nothing when one is missing.
+std::optional<CallFields> FieldsOf(const TClientDataSet& cds) {
+    const int status = cds.FieldIndex("DesStatus"), data = cds.FieldIndex("DesData"),
+              hora = cds.FieldIndex("DesHora");
+    if (status < 0 || data < 0 || hora < 0) return std::nullopt;
+    return CallFields{static_cast<std::size_t>(status), static_cast<std::size_t>(data),
+                      static_cast<std::size_t>(hora)};
 }
 
-// The minute a row's call falls due at; nothing for a given call or one without a date.
-std::optional<std::int64_t> PendingMinute(const Row& row, std::size_t status, std::size_t data,
-                                          std::size_t hora) {
-    if (ValueAsInteger(row[status]) != 0 || std::holds_alternative<std::monostate>(row[data]))
-        return std::nullopt;
-    return MinuteOf(static_cast<TDateTime>(DayOf(ValueAsDateTime(row[data]))) +
-                    ValueAsDateTime(row[hora]));
+// The minute a row's call falls due at; nothing for a given call or one whose date is not one.
+std::optional<std::int64_t> PendingMinute(const Row& row, const CallFields& f) {
+    if (ValueAsInteger(row[f.status]) != 0) return std::nullopt;
+    return CallMinute(row[f.data], row[f.hora]);
 }
 
 // The earliest minute from `from` on at which a pending call falls due.
 std::int64_t EarliestPendingFrom(const TClientDataSet& cds, std::int64_t from) {
-    const int fields[] = {cds.FieldIndex("DesStatus"), cds.FieldIndex("DesData"),
-                          cds.FieldIndex("DesHora")};
-    if (fields[0] < 0 || fields[1] < 0 || fields[2] < 0)
-        return std::numeric_limits<std::int64_t>::min();  // never sure: every check walks
-    const auto status = static_cast<std::size_t>(fields[0]);
-    const auto data = static_cast<std::size_t>(fields[1]);
-    const auto hora = static_cast<std::size_t>(fields[2]);
+    const auto fields = FieldsOf(cds);
+    if (!fields) return std::numeric_limits<std::int64_t>::min();  // never sure: every check walks
     std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
     for (int i = 0; i < cds.RecordCount(); ++i) {
-        const auto minute = PendingMinute(cds.RowAt(i), status, data, hora);
+        const auto minute = PendingMinute(cds.RowAt(i), *fields);
         if (minute && *minute >= from && *minute < earliest) earliest = *minute;
     }
     return earliest;
@@ -97,42 +99,68 @@ void DueCallCheck::SomDespertador() {
     if (FileExists(path)) ui_.PlayAlarm(path);
 }
 
+std::vector<std::uint64_t> DueCallCheck::CallsDue(const TClientDataSet& cds,
+                                                  std::int64_t now) const {
+    std::vector<std::uint64_t> due;
+    const auto fields = FieldsOf(cds);
+    if (!fields) return due;
+    for (int i = 0; i < cds.RecordCount(); ++i) {
+        const auto minute = PendingMinute(cds.RowAt(i), *fields);
+        if (minute && *minute <= now && *minute >= firstMinute_) due.push_back(cds.IdAt(i));
+    }
+    return due;
+}
+
+bool DueCallCheck::CurrentIsDue(TClientDataSet& cds, std::int64_t now) const {
+    const auto fields = FieldsOf(cds);
+    if (!fields) return false;
+    const auto minute = PendingMinute(cds.RowAt(cds.RecNo() - 1), *fields);
+    return minute && *minute <= now && *minute >= firstMinute_;
+}
+
+void DueCallCheck::Ring(TClientDataSet& cds) {
+    const CamposTabela f(cds);
+    const int vCodigo = f.codigo.AsInteger();
+    const std::string vData = f.data.AsString();
+    const std::string vHora = FormatDateTime("hh:nn", f.hora.AsDateTime());
+    const std::string vApto = f.apto.AsString();
+    const std::string vPlaca = f.placa.AsString();
+    const std::string vObs = f.obs.AsString();
+
+    // Given in memory first, so a check nested in the box's loop does not ring it again; in
+    // the file only once the box is on screen.
+    AlterarStatusDespertador(cds, vCodigo);
+    const std::string vTitulo = vApto.empty() ? "Despertar" : "Despertar Apto " + vApto;
+    SomDespertador();
+    std::string saveError;
+    ui_.MsgAtencao(RetornarTexto(vData, vHora, vPlaca, vObs), vTitulo, [&] {
+        try {
+            SalvarDados(cds, platform_);
+        } catch (const std::exception& e) {
+            saveError = e.what();
+        }
+    });
+    if (!saveError.empty()) ui_.ShowError(saveError);
+}
+
 void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
-    CamposTabela f(cds);
+    CamposTabela f(cds);  // a missing field raises here, at every tick
 
     // The clock moves on only while a box is open, so it is read again after each one.
     std::int64_t now = ReadClock();
     if (nextDue_.table == &cds && nextDue_.generation == cds.Generation() &&
         nextDue_.from == firstMinute_ && nextDue_.minute > now)
         return;
-    cds.First();
-    while (!cds.Eof()) {
-        if (f.status.AsInteger() == 0 && !f.data.IsNull()) {
-            const std::int64_t callMinute =
-                MinuteOf(static_cast<TDateTime>(DayOf(f.data.AsDateTime())) + f.hora.AsDateTime());
-            if (callMinute <= now && callMinute >= firstMinute_) {
-                const int vCodigo = f.codigo.AsInteger();
-                const std::string vData = f.data.AsString();
-                const std::string vHora = FormatDateTime("hh:nn", f.hora.AsDateTime());
-                const std::string vApto = f.apto.AsString();
-                const std::string vPlaca = f.placa.AsString();
-                const std::string vObs = f.obs.AsString();
-
-                AlterarStatusDespertador(cds, vCodigo);
-                std::string saveError;
-                try {
-                    SalvarDados(cds, platform_);
-                } catch (const std::exception& e) {
-                    saveError = e.what();
-                }
-                const std::string vTitulo = vApto.empty() ? "Despertar" : "Despertar Apto " + vApto;
-                SomDespertador();
-                ui_.MsgAtencao(RetornarTexto(vData, vHora, vPlaca, vObs), vTitulo);
-                if (!saveError.empty()) ui_.ShowError(saveError);
-                now = ReadClock();
-            }
+    // A call whose minute came while a box was open rings when it closes: the list is taken
+    // again until nothing is due.
+    for (std::vector<std::uint64_t> due = CallsDue(cds, now); !due.empty();
+         due = CallsDue(cds, now)) {
+        for (const std::uint64_t id : due) {
+            // Gone, given by a nested check, or changed while a box was open: passed over.
+            if (!cds.GotoId(id) || !CurrentIsDue(cds, now)) continue;
+            Ring(cds);
+            now = ReadClock();
         }
-        cds.Next();
     }
     nextDue_ = {&cds, cds.Generation(), firstMinute_, EarliestPendingFrom(cds, firstMinute_)};
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "base/Clock.h"
 #include "platform/Platform.h"
@@ -12,8 +15,10 @@ namespace wakeup {
 class AlertUi {
 public:
     virtual ~AlertUi() = default;
-    // The application-modal warning box; returns when it is closed.
-    virtual void MsgAtencao(const std::string& pTexto, const std::string& pTitulo) = 0;
+    // The warning box, modal to its window; returns when it is closed. `onShown` runs once,
+    // as soon as the box is on screen (and at the latest when it is closed).
+    virtual void MsgAtencao(const std::string& pTexto, const std::string& pTitulo,
+                            const std::function<void()>& onShown) = 0;
     // The program's error box.
     virtual void ShowError(const std::string& message) = 0;
     // Four starts of the sound one second apart, each cutting off the one before; returns at
@@ -24,7 +29,12 @@ public:
 };
 
 // The 12-second check: every pending call that has fallen due since this run started is set
-// to given (and saved), rings, and shows its warning box.
+// to given, rings, and shows its warning box; the given status is saved once the box is on
+// screen, so a program ended before the desk could see the box leaves the call pending in the
+// file, and the next start tells it.
+//
+// The calls due are listed by their rows' identities before the first box: a change of the
+// table while a box is open (the editor adds, deletes or purges) neither delays nor skips one.
 //
 // "Since this run started" follows the clock as it was seen: a clock that goes back opens the
 // minutes from its new time on again, so the calls there ring at their minutes (those already
@@ -47,6 +57,12 @@ public:
 private:
     // The clock's minute now; notes a clock that went back, and tells of a big move.
     std::int64_t ReadClock();
+    // The rows due at minute `now`, in the table's order, by identity.
+    std::vector<std::uint64_t> CallsDue(const TClientDataSet& cds, std::int64_t now) const;
+    // Whether the current record is pending and due at `now`.
+    bool CurrentIsDue(TClientDataSet& cds, std::int64_t now) const;
+    // Marks the current record given, rings it and shows its box.
+    void Ring(TClientDataSet& cds);
 
     platform::Platform& platform_;
     const Clock& clock_;

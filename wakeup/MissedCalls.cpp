@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Formats.h"
+#include "wakeup/CallMinute.h"
 #include "wakeup/WakeupTable.h"
 
 namespace wakeup {
@@ -10,10 +11,6 @@ namespace wakeup {
 namespace {
 
 constexpr std::int64_t kMinutosPorDia = 1440;
-
-std::int64_t MinuteOf(TDateTime moment) {
-    return DayOf(moment) * kMinutosPorDia + MillisecondsOfDay(moment) / 60'000;
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -73,15 +74,32 @@ bool PosixPlatform::replaceFile(const std::string& path, const std::string& byte
     if (!FollowLinks(path, target, reason)) return false;
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    // Marked read-only by its owner: refused, even where this user could write it anyway.
-    if (exists && S_ISREG(old.st_mode) && (old.st_mode & 0222) == 0) {
-        reason = "o arquivo é somente leitura";
-        return false;
+    // Marked read-only, or not this user's to write (the owner's write bit off, another
+    // user's file): refused, though the folder would let it be replaced.
+    if (exists && S_ISREG(old.st_mode)) {
+        const bool mayWrite = ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+        if ((old.st_mode & 0222) == 0 || (!mayWrite && old.st_uid == ::geteuid())) {
+            reason = "o arquivo é somente leitura";
+            return false;
+        }
+        if (!mayWrite) {
+            reason = "sem permissão para gravar o arquivo";
+            return false;
+        }
     }
-    const std::string temporary = target + ".tmp";
+    // A name of this save's own: two copies of the program (two displays of one user) may
+    // save at the same moment.
+    static std::atomic<unsigned> saves{0};
+    const std::string temporary =
+        target + "." + std::to_string(::getpid()) + "." + std::to_string(++saves) + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        reason = Describe(errno);
+        const int error = errno;
+        // The file could be written, but only over the old content, which a crash then loses:
+        // refused instead.
+        reason = error == EACCES || error == EPERM
+                     ? "a pasta não permite criar arquivos, e sem isso a gravação não é segura"
+                     : Describe(error);
         return false;
     }
     // The new file keeps the old one's permissions.

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -212,8 +213,17 @@ LocalTime WindowsPlatform::localNow() const {
 
 namespace {
 
+// Our own codes (bit 29: an application's): the file may not be written by this user, and
+// the folder takes no new file.
+constexpr DWORD kNoWriteRight = 0x20000001;
+constexpr DWORD kFolderTakesNoFile = 0x20000002;
+
 std::string WriteReason(DWORD error) {
     switch (error) {
+        case kNoWriteRight:
+            return "sem permissão para gravar o arquivo";
+        case kFolderTakesNoFile:
+            return "a pasta não permite criar arquivos, e sem isso a gravação não é segura";
         case ERROR_SHARING_VIOLATION:
         case ERROR_LOCK_VIOLATION:
             return "o arquivo está em uso por outro programa";
@@ -236,7 +246,7 @@ std::string WriteReason(DWORD error) {
 // moment.
 bool Transient(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-           error == ERROR_ACCESS_DENIED;
+           error == ERROR_ACCESS_DENIED || error == kFolderTakesNoFile;
 }
 
 // Replacing a file fails with "access denied" both when the folder forbids it and when another
@@ -281,10 +291,26 @@ std::wstring FinalPath(const std::wstring& path) {
 
 // One try: a temporary file beside the target, flushed, moved over it. 0, or the error.
 DWORD ReplaceOnce(const std::wstring& target, const std::string& bytes) {
-    const std::wstring temporary = target + L".tmp";
+    // The system is asked whether this user may write the file (its ACL): a file the folder
+    // lets us replace is still not ours to replace.
+    HANDLE old = CreateFileW(target.c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (old != INVALID_HANDLE_VALUE) {
+        CloseHandle(old);
+    } else if (GetLastError() == ERROR_ACCESS_DENIED) {
+        return kNoWriteRight;
+    }  // held by another program: the move below says whether it can be replaced
+    // A name of this save's own: two copies of the program may save at the same moment.
+    static std::atomic<unsigned> saves{0};
+    const std::wstring temporary = target + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                                   std::to_wstring(++saves) + L".tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_ACCESS_DENIED ? kFolderTakesNoFile : error;
+    }
     DWORD written = 0;
     const bool ok =
         WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include "base/uFuncao.h"
 #include "platform/posix/PosixPlatform.h"
@@ -22,6 +25,13 @@
 #include "watchdog/ProcessCheck.h"
 
 namespace {
+
+// Whether a save left a temporary file of its own in `folder`.
+bool LeftATemporaryFile(const TempFolder& folder) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        if (entry.path().extension() == ".tmp") return true;
+    return false;
+}
 
 TEST(PosixPlatform, StrftimePatternsBecomeProgramPatterns) {
     const std::pair<const char*, const char*> cases[] = {
@@ -498,7 +508,7 @@ TEST(PosixPlatform, AFailedReplaceLeavesTheOldFileWhole) {
     EXPECT_FALSE(posix.replaceFile(folder.file("pasta.xml"), "novo", reason));
     EXPECT_FALSE(reason.empty());
     EXPECT_TRUE(std::filesystem::is_directory(folder.file("pasta.xml")));
-    EXPECT_FALSE(folder.exists("pasta.xml.tmp"));
+    EXPECT_FALSE(LeftATemporaryFile(folder));
 
     const std::string old(10000, 'v');
     folder.write("despertar.xml", old);
@@ -517,7 +527,7 @@ TEST(PosixPlatform, AFailedReplaceLeavesTheOldFileWhole) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the full disk was not reported";
     EXPECT_EQ(folder.read("despertar.xml"), old);
-    EXPECT_FALSE(folder.exists("despertar.xml.tmp"));
+    EXPECT_FALSE(LeftATemporaryFile(folder));
 
     if (::geteuid() == 0) return;  // root writes anywhere
     std::filesystem::create_directory(folder.file("fechada"));
@@ -556,7 +566,7 @@ TEST(PosixPlatform, ReplaceFollowsLinksAndRefusesReadOnlyFiles) {
         ASSERT_TRUE(posix.replaceFile(folder.file(c.link), "novo", reason)) << reason;
         EXPECT_TRUE(std::filesystem::is_symlink(folder.file(c.link)));
         EXPECT_EQ(folder.read(c.real), "novo");
-        EXPECT_FALSE(folder.exists(c.link + ".tmp"));
+        EXPECT_FALSE(LeftATemporaryFile(folder));
     }
 
     folder.write("somente.xml", "velho");
@@ -571,8 +581,106 @@ TEST(PosixPlatform, ReplaceFollowsLinksAndRefusesReadOnlyFiles) {
         EXPECT_FALSE(posix.replaceFile(folder.file(name), "novo", reason));
         EXPECT_EQ(reason, "o arquivo é somente leitura");
         EXPECT_EQ(folder.read("somente.xml"), "velho");
-        EXPECT_FALSE(folder.exists(name + ".tmp"));
+        EXPECT_FALSE(LeftATemporaryFile(folder));
     }
+}
+
+// Whether a file may be written is the system's answer for this user, not a guess from its
+// write bits; a folder that takes no new file is refused with why, as the atomic save needs
+// one. Every refused file keeps its content. As root, each case runs as another user.
+TEST(PosixPlatform, WhoMayWriteTheFileIsAskedOfTheSystem) {
+    TempFolder folder;
+    const bool root = ::geteuid() == 0;
+    const uid_t clerk = root ? 65534 : ::geteuid();
+    const uid_t other = 1;  // a system account's file
+    const struct {
+        const char* name;
+        uid_t owner;
+        std::filesystem::perms mode;
+        bool folderTakesFiles;
+        const char* reason;  // "" when the save goes through
+        bool needsRoot;
+    } cases[] = {
+        {"own file, owner read-only, group writable", clerk, std::filesystem::perms(0464), true,
+         "o arquivo é somente leitura", false},
+        {"own file, writable", clerk, std::filesystem::perms(0644), true, "", false},
+        {"another user's file, writable by its owner only", other, std::filesystem::perms(0644),
+         true, "sem permissão para gravar o arquivo", true},
+        {"own writable file in a folder that takes no new file", clerk,
+         std::filesystem::perms(0644), false,
+         "a pasta não permite criar arquivos, e sem isso a gravação não é segura", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !root) continue;
+        const std::string dir = folder.file(std::to_string(&c - cases));
+        std::filesystem::create_directory(dir);
+        const std::string path = dir + "/despertar.xml";
+        std::ofstream(path) << "velho";
+        std::filesystem::permissions(path, c.mode);
+        std::filesystem::permissions(
+            dir, c.folderTakesFiles ? std::filesystem::perms::all : std::filesystem::perms(0755));
+        if (root) {  // the folder stays root's
+            ASSERT_EQ(::chown(path.c_str(), c.owner, c.owner), 0);
+        }
+        // The save runs in a child, as the clerk.
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            if (root && (::setgid(clerk) != 0 || ::setuid(clerk) != 0)) ::_exit(126);
+            std::string why;
+            const bool saved = platform::PosixPlatform().replaceFile(path, "novo", why);
+            const std::string answer = saved ? "" : why;
+            if (::write(pipeEnds[1], answer.data(), answer.size()) < 0) ::_exit(125);
+            ::_exit(saved ? 0 : 1);
+        }
+        ::close(pipeEnds[1]);
+        std::string answer;
+        char buffer[256];
+        for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+            answer.append(buffer, static_cast<std::size_t>(n));
+        ::close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "the child could not run";
+        EXPECT_EQ(answer, c.reason);
+        std::ifstream in(path);
+        std::string content;
+        std::getline(in, content);
+        EXPECT_EQ(content, *c.reason ? "velho" : "novo");
+        std::filesystem::permissions(dir, std::filesystem::perms::all);
+    }
+    EXPECT_FALSE(LeftATemporaryFile(folder));
+}
+
+// Two copies of the program (one user on two displays) saving the same file at once: no save
+// fails for the other's temporary file, and the file is always one of the two, whole.
+TEST(PosixPlatform, TwoCopiesSavingAtOnceNeverFail) {
+    TempFolder folder;
+    const std::string path = folder.file("despertar.xml");
+    const std::string first(20000, 'a'), second(30000, 'b');
+    std::atomic<int> failures{0};
+    std::string lastReason;
+    const auto saveFor = [&](const std::string& bytes) {
+        platform::PosixPlatform copy;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            std::string reason;
+            if (!copy.replaceFile(path, bytes, reason)) {
+                ++failures;
+                lastReason = reason;
+            }
+        }
+    };
+    std::thread one(saveFor, first), two(saveFor, second);
+    one.join();
+    two.join();
+    EXPECT_EQ(failures, 0) << lastReason;
+    const std::string content = folder.read("despertar.xml");
+    EXPECT_TRUE(content == first || content == second);
+    EXPECT_FALSE(LeftATemporaryFile(folder));
 }
 
 // A lock file someone else put there is never trusted.

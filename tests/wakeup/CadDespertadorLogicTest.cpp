@@ -3,9 +3,11 @@
 #include <set>
 
 #include "base/Formats.h"
+#include "support/CallsFileText.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
+#include "wakeup/CallMinute.h"
 #include "wakeup/WakeupTable.h"
 
 using namespace wakeup;
@@ -34,13 +36,16 @@ TEST(CadDespertadorLogic, MomentRules) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(VerificarDataHora(c.data, c.hora, kAgora), c.accepted);
+        const std::string hora = c.hora;
         LinhaGrid linha;
-        linha.data = "x";
-        linha.hora = c.hora;
-        linha.dataReal = c.data;
+        linha.minuto = CallMinute(FieldValue{c.data},
+                                  FieldValue{EncodeTime(std::stoi(hora.substr(0, 2)),
+                                                        std::stoi(hora.substr(3, 2)), 0, 0)});
         EXPECT_EQ(LinhaUltrapassada(linha, kAgora), c.past);
     }
     EXPECT_FALSE(LinhaUltrapassada(LinhaGrid{}, kAgora)) << "the empty row is never past";
+    // A date that does not read as one is never past: such a row is neither red nor purged.
+    EXPECT_FALSE(CallMinute(FieldValue{UnreadText{"2030-06-20"}}, FieldValue{}));
 }
 
 class EditorTableTest : public ::testing::Test {
@@ -248,6 +253,24 @@ TEST_F(EditorTableTest, PurgeKeepsAFutureCallThatSharesItsCodeWithAPastOne) {
     }
     EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 1);
     EXPECT_EQ(Rooms(), (std::vector<std::string>{"depois", "futuro"}));
+}
+
+// A row whose date does not read (written by another program) is never past: the purge
+// neither removes it nor lets it stand in for the future call that shares its code, nor for
+// the past one.
+TEST_F(EditorTableTest, AnUnreadableRowIsNeverPurgedNorStandsInForAnother) {
+    folder.write("despertar.xml",
+                 std::string(TRESMON_CALLS_HEAD) +
+                     "<ROW DesCodigo=\"4\" DesData=\"20300620\" DesHora=\"07:00:00000\" "
+                     "DesApto=\"futuro\" DesStatus=\"0\"/>"
+                     "<ROW DesCodigo=\"4\" DesData=\"20-06-2030\" DesHora=\"07:00:00000\" "
+                     "DesApto=\"ilegivel\" DesStatus=\"0\"/>"
+                     "<ROW DesCodigo=\"4\" DesData=\"20240509\" DesHora=\"07:00:00000\" "
+                     "DesApto=\"passado\" DesStatus=\"0\"/></ROWDATA></DATAPACKET>");
+    CriarCDSDespertador(cds, fake);
+    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 1);
+    EXPECT_EQ(Rooms(), (std::vector<std::string>{"futuro", "ilegivel"}));
+    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 0);
 }
 
 TEST_F(EditorTableTest, APurgeWhoseSaveFailsIsSavedByTheNextSave) {

@@ -8,7 +8,9 @@
 #include "support/FakePlatform.h"
 #include "support/MockClock.h"
 #include "support/TempFolder.h"
+#include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/DueCallCheck.h"
+#include "wakeup/MissedCalls.h"
 #include "wakeup/WakeupTable.h"
 
 using namespace wakeup;
@@ -20,12 +22,18 @@ TDateTime At(int hour, int minute, int second = 0) {
     return EncodeTime(hour, minute, second, 0);
 }
 
-// Records what the check shows; `duringBox` runs while a box is open (a nested tick, say).
+// Records what the check shows; `beforeShown` runs as a box opens, before it is on screen,
+// and `duringBox` while it is open (a nested tick, say). A box that `neverShows` stands for
+// a program ended before its box reached the screen.
 class RecordingUi : public AlertUi {
 public:
-    void MsgAtencao(const std::string& texto, const std::string& titulo) override {
+    void MsgAtencao(const std::string& texto, const std::string& titulo,
+                    const std::function<void()>& onShown) override {
         titles.push_back(titulo);
         texts.push_back(texto);
+        if (beforeShown) beforeShown();
+        if (neverShows) return;
+        onShown();
         if (duringBox) {
             auto hook = std::move(duringBox);
             duringBox = nullptr;
@@ -37,7 +45,8 @@ public:
     void Log(const std::string& linha) override { log.push_back(linha); }
 
     std::vector<std::string> titles, texts, errors, sounds, log;
-    std::function<void()> duringBox;
+    std::function<void()> beforeShown, duringBox;
+    bool neverShows = false;
 };
 
 struct Call {
@@ -300,13 +309,23 @@ TEST_F(DueCallCheckTest, TextFollowsTheShortDateFormat) {
     EXPECT_EQ(ui.texts.at(0), "Data e Hora: 10/05/24 07:30 Obs.: ");
 }
 
-TEST_F(DueCallCheckTest, RingsOnceAndTheGivenStatusIsInTheFileBeforeTheBox) {
+// Given in memory before the box opens (a nested check skips it), in the file only once the
+// box is on screen.
+TEST_F(DueCallCheckTest, RingsOnceAndTheGivenStatusIsInTheFileOnceTheBoxIsShown) {
     Add({1, kDia, At(7, 30)});
+    SalvarDados(*cds, fake);
     clock.Set(kDia + At(7, 30));
     auto check = Check(kDia);
-    std::string fileDuringBox;
+    std::string fileBeforeShown, fileDuringBox;
+    int statusBeforeShown = -1;
+    ui.beforeShown = [&] {
+        fileBeforeShown = folder.read("despertar.xml");
+        statusBeforeShown = StatusOf(1);
+    };
     ui.duringBox = [&] { fileDuringBox = folder.read("despertar.xml"); };
     check.VerificarDespertador(*cds);
+    EXPECT_EQ(statusBeforeShown, 1);
+    EXPECT_NE(fileBeforeShown.find("DesStatus=\"0\""), std::string::npos);
     EXPECT_NE(fileDuringBox.find("DesStatus=\"1\""), std::string::npos);
     clock.AdvanceSeconds(12);
     check.VerificarDespertador(*cds);
@@ -316,6 +335,23 @@ TEST_F(DueCallCheckTest, RingsOnceAndTheGivenStatusIsInTheFileBeforeTheBox) {
     CriarCDSDespertador(reloaded, fake);
     reloaded->First();
     EXPECT_EQ(reloaded->FieldByName("DesStatus").AsInteger(), 1);
+}
+
+// The program ends (log-off, a crash) after the call was marked but before its box reached
+// the screen: the file still has it pending, and the next start tells it as missed.
+TEST_F(DueCallCheckTest, ACallWhoseBoxNeverShowedIsToldAtTheNextStart) {
+    Add({1, kDia, At(7, 30), "1393"});
+    SalvarDados(*cds, fake);
+    clock.Set(kDia + At(7, 30));
+    ui.neverShows = true;
+    Check(kDia).VerificarDespertador(*cds);
+    ASSERT_EQ(ui.titles.size(), 1u);
+
+    std::unique_ptr<TClientDataSet> reloaded;
+    CriarCDSDespertador(reloaded, fake);
+    const auto perdidas = DespertadoresNaoDados(*reloaded, kDia + At(7, 35));
+    ASSERT_EQ(perdidas.size(), 1u);
+    EXPECT_EQ(perdidas[0].apto, "1393");
 }
 
 TEST_F(DueCallCheckTest, CodeZeroIsMarkedAndRingsOnlyOnce) {
@@ -375,6 +411,52 @@ TEST_F(DueCallCheckTest, TheClockIsReadAgainAfterEachBox) {
     ui.duringBox = [&] { clock.Set(kDia + At(7, 31, 10)); };  // the clerk reads slowly
     Check(kDia).VerificarDespertador(*cds);
     EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 101", "Despertar Apto 102"}));
+}
+
+// The clerk changes the table while a box is open (the editor adds, deletes or purges): the
+// calls due when the check began still ring in the same run, each once, and a call deleted
+// meanwhile does not ring.
+TEST_F(DueCallCheckTest, ChangesWhileABoxIsOpenNeitherDelayNorSkipACall) {
+    const struct {
+        const char* name;
+        std::function<void(TClientDataSet&)> change;
+        std::vector<std::string> rung;
+    } cases[] = {
+        {"a call added after them",
+         [&](TClientDataSet& t) {
+             IncluirRegistro(t, fake, {kDia + 1, "09:00", "909", "", ""});
+         },
+         {"Despertar Apto 101", "Despertar Apto 102", "Despertar Apto 103"}},
+        {"a call added before them",
+         [&](TClientDataSet& t) {
+             IncluirRegistro(t, fake, {kDia, "06:00", "600", "", ""});
+         },
+         {"Despertar Apto 101", "Despertar Apto 102", "Despertar Apto 103"}},
+        {"the next one deleted",
+         [&](TClientDataSet& t) { ExcluirRegistro(t, fake, 2); },
+         {"Despertar Apto 101", "Despertar Apto 103"}},
+        {"the past ones purged",
+         [&](TClientDataSet& t) { RemoverUltrapassados(t, fake, kDia + At(7, 31), -1); },
+         {"Despertar Apto 101"}},
+        {"the index switched",
+         [&](TClientDataSet& t) { t.SetIndexName("OrdenarCodigodx"); },
+         {"Despertar Apto 101", "Despertar Apto 102", "Despertar Apto 103"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CriarCDSDespertador(cds, fake);
+        cds->Close();
+        cds->CreateDataSet();
+        cds->SetIndexName("OrdenarDataHoradx");
+        Add({1, kDia, At(7, 30), "101"});
+        Add({2, kDia, At(7, 30), "102"});
+        Add({3, kDia, At(7, 30), "103"});
+        ui = RecordingUi{};
+        clock.Set(kDia + At(7, 30, 5));
+        ui.duringBox = [&] { c.change(*cds); };
+        Check(kDia + At(7, 0)).VerificarDespertador(*cds);
+        EXPECT_EQ(ui.titles, c.rung);
+    }
 }
 
 TEST_F(DueCallCheckTest, SoundOnlyWhenTheFileIsThere) {

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include "base/ui/ModalWindows.h"
 
@@ -32,12 +33,51 @@ QPoint NextPlace(const QMessageBox& newest, const QSize& size) {
     return place;
 }
 
+// Runs `onShown` once the box's window is exposed, that is on screen; at the latest when the
+// box closes.
+class WhenShown : public QObject {
+public:
+    WhenShown(QMessageBox& box, const std::function<void()>& onShown)
+        : box_(box), onShown_(onShown) {
+        box_.installEventFilter(this);
+    }
+    ~WhenShown() override { Run(); }
+    WhenShown(const WhenShown&) = delete;
+    WhenShown& operator=(const WhenShown&) = delete;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &box_ && event->type() == QEvent::Show && box_.windowHandle() &&
+            !watching_) {
+            box_.windowHandle()->installEventFilter(this);
+            watching_ = true;
+        } else if (event->type() == QEvent::Expose && watched == box_.windowHandle() &&
+                   box_.windowHandle()->isExposed()) {
+            // Left to the loop: the box is painted before anything slow runs.
+            QTimer::singleShot(0, this, [this] { Run(); });
+        }
+        return false;
+    }
+
+private:
+    void Run() {
+        if (done_) return;
+        done_ = true;
+        if (onShown_) onShown_();
+    }
+
+    QMessageBox& box_;
+    const std::function<void()>& onShown_;
+    bool watching_ = false;
+    bool done_ = false;
+};
+
 }  // namespace
 
 // The call's box: the text as the check gives it, the room once more below in large type; it
 // opens cascaded over the unanswered ones, stays above other programs' windows and asks for
 // the desk's attention (a flashing taskbar button on Windows).
-void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo) {
+void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo,
+                           const std::function<void()>& onShown) {
     const QString titulo = QString::fromStdString(pTitulo);
     QMessageBox box(QMessageBox::Warning, titulo, QString::fromStdString(pTexto), QMessageBox::Ok);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -59,7 +99,10 @@ void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo
     }
     open.append(&box);
     QTimer::singleShot(0, &box, [&box] { QApplication::alert(&box); });
-    ExecModal(box);
+    {
+        WhenShown shown(box, onShown);
+        ExecModal(box);
+    }
     open.removeAll(&box);
 }
 

@@ -17,7 +17,8 @@ public:
           sound_(new AlarmSound(owner)),
           log_(std::move(log)),
           error_(std::move(error)) {}
-    void MsgAtencao(const std::string& pTexto, const std::string& pTitulo) override;
+    void MsgAtencao(const std::string& pTexto, const std::string& pTitulo,
+                    const std::function<void()>& onShown) override;
     void ShowError(const std::string& message) override;
     void PlayAlarm(const std::string& wavPath) override;
     void Log(const std::string& linha) override;
