@@ -36,21 +36,21 @@ TEST(DataPacket, HostileFilesLoadAndKeepTheRoundTrip) {
     const struct {
         const char* name;
         std::string bytes;
-        std::string obs;      // as read
+        std::string obs;       // as read
         std::size_t replaced;  // bytes read as U+FFFD
     } cases[] = {
         {"an overlong NUL in a UTF-8 file with a byte-order mark",
          "\xEF\xBB\xBF" + kHead + Row("a\xC0\x80z") + kTail, "a" + kFffd + kFffd + "z", 2},
-        {"an overlong NUL in a file that declares UTF-8", kUtf8Declaration + Row("a\xC0\x80") + kTail,
-         "a" + kFffd + kFffd, 2},
+        {"an overlong NUL in a file that declares UTF-8",
+         kUtf8Declaration + Row("a\xC0\x80") + kTail, "a" + kFffd + kFffd, 2},
         {"a code point past U+10FFFF", kUtf8Declaration + Row("\xF4\x90\x80\x80") + kTail,
          kFffd + kFffd + kFffd + kFffd, 4},
         {"an encoded surrogate", kUtf8Declaration + Row("\xED\xA0\x80x") + kTail,
          kFffd + kFffd + kFffd + "x", 3},
-        {"a lone continuation byte and a cut sequence", kUtf8Declaration + Row("\x80 \xE2\x82") + kTail,
-         kFffd + " " + kFffd + kFffd, 3},
-        {"a U+FFFD of the file's own is no replacement", kUtf8Declaration + Row(kFffd) + kTail, kFffd,
-         0},
+        {"a lone continuation byte and a cut sequence",
+         kUtf8Declaration + Row("\x80 \xE2\x82") + kTail, kFffd + " " + kFffd + kFffd, 3},
+        {"a U+FFFD of the file's own is no replacement", kUtf8Declaration + Row(kFffd) + kTail,
+         kFffd, 0},
         {"references to a surrogate and past U+10FFFF stay as written",
          kHead + Row("&#xD800; &#1144279;") + kTail, "&#xD800; &#1144279;", 0},
         {"a NUL reference", kHead + Row("a&#0;b") + kTail, std::string("a\0b", 3), 0},
@@ -77,7 +77,8 @@ TEST(DataPacket, ATextFieldWithoutAWidthKeepsWhatIsTyped) {
         const char* name;
         std::string from, to;  // DesApto's field as the file has it
     } cases[] = {
-        {"no WIDTH", " WIDTH=\"10\"/><FIELD attrname=\"DesPlaca\"", "/><FIELD attrname=\"DesPlaca\""},
+        {"no WIDTH", " WIDTH=\"10\"/><FIELD attrname=\"DesPlaca\"",
+         "/><FIELD attrname=\"DesPlaca\""},
         {"WIDTH 0", " WIDTH=\"10\"/><FIELD attrname=\"DesPlaca\"",
          " WIDTH=\"0\"/><FIELD attrname=\"DesPlaca\""},
     };
@@ -115,7 +116,8 @@ TEST(DataPacket, ManyFieldsLoadAndComeBack) {
         if (i % 1000 == 7) extra += " F" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
     }
     const std::string file =
-        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\"><METADATA><FIELDS>" +
+        "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET "
+        "Version=\"2.0\"><METADATA><FIELDS>" +
         fields + "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW DesCodigo=\"1\" DesApto=\"7\"" +
         extra + "/>" + kTail;
     TClientDataSet cds;
@@ -130,8 +132,8 @@ TEST(DataPacket, ManyFieldsLoadAndComeBack) {
 // pieces' ends, comes back whole.
 TEST(DataPacket, LongValuesAcrossTheWritersPieces) {
     std::string obs;
-    const char* const pieces[] = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "&amp;",
-                                  "\xE6\x97\xA5"};
+    const char* const pieces[] = {"a",     "\xC3\xA9",    "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                  "&amp;", "\xE6\x97\xA5"};
     for (std::size_t i = 0; obs.size() < 300000; ++i) obs += pieces[(i * 7 + i / 5) % 6];
     const std::string file = "\xEF\xBB\xBF" + kHead + Row(obs) + kTail;
     EXPECT_EQ(PacketRoundTripBreaks(file), "");
@@ -150,11 +152,35 @@ TEST(DataPacket, LongValuesAcrossTheWritersPieces) {
 // that loads keeps the round trip.
 TEST(DataPacket, RandomPacketsKeepTheRoundTrip) {
     std::mt19937 random(20261213);
-    const std::vector<std::string> bits = {
-        "a", "Z", " ", "\t", "\r\n", "&amp;", "&lt;", "&quot;", "&#0;", "&#x41;", "&#xD800;",
-        "&#1144279;", "&#65533;", "&zz;", "&", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-        "\xC3\xA9", "\xE9", "\x80", "\x81", "\xE2\x82\xAC", "\xEF\xBF\xBD", "\xF0\x9F\x98\x80",
-        "\x01", "'", ">", "\\"};
+    const std::vector<std::string> bits = {"a",
+                                           "Z",
+                                           " ",
+                                           "\t",
+                                           "\r\n",
+                                           "&amp;",
+                                           "&lt;",
+                                           "&quot;",
+                                           "&#0;",
+                                           "&#x41;",
+                                           "&#xD800;",
+                                           "&#1144279;",
+                                           "&#65533;",
+                                           "&zz;",
+                                           "&",
+                                           "\xC0\x80",
+                                           "\xED\xA0\x80",
+                                           "\xF4\x90\x80\x80",
+                                           "\xC3\xA9",
+                                           "\xE9",
+                                           "\x80",
+                                           "\x81",
+                                           "\xE2\x82\xAC",
+                                           "\xEF\xBF\xBD",
+                                           "\xF0\x9F\x98\x80",
+                                           "\x01",
+                                           "'",
+                                           ">",
+                                           "\\"};
     const auto text = [&] {
         std::string t;
         for (int n = static_cast<int>(random() % 8); n > 0; --n) t += bits[random() % bits.size()];
@@ -175,8 +201,7 @@ TEST(DataPacket, RandomPacketsKeepTheRoundTrip) {
                            "<FIELD attrname=\"DesData\" fieldtype=\"date\"/>"
                            "<FIELD attrname=\"DesHora\" fieldtype=\"time\"/>"
                            "<FIELD attrname=\"DesApto\" fieldtype=\"string\"" +
-                           widths[random() % widths.size()] +
-                           "/><FIELD attrname=\"Nota" + text() +
+                           widths[random() % widths.size()] + "/><FIELD attrname=\"Nota" + text() +
                            "\" fieldtype=\"string\"/></FIELDS><PARAMS/></METADATA><ROWDATA>";
         for (int rows = static_cast<int>(random() % 4); rows > 0; --rows)
             file += "<ROW DesCodigo=\"" + std::to_string(static_cast<int>(random() % 7) - 1) +
