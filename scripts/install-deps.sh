@@ -8,6 +8,7 @@ packages=(
     libpugixml-dev libgtest-dev libgmock-dev googletest dpkg-dev
     xvfb xauth fonts-roboto fonts-roboto-unhinted trayer xdotool libx11-dev locales libfaketime poppler-utils
     g++-mingw-w64-x86-64-posix wine64 nsis
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -9,6 +9,8 @@ scripts/install-deps.sh
 scripts/check-includes.sh
 scripts/build.sh
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 300 -LE wine_end_to_end)
+# The fuzz targets, built with clang, a few seconds each over their corpus.
+scripts/fuzz.sh
 # The Windows build's logic and back end, under Wine.
 scripts/test-windows.sh
 # The whole Windows program and its deploy folder; its end-to-end cases under Wine.

@@ -11,6 +11,7 @@
 
 #include "support/DeskCalls.h"
 #include "support/VirtualDesk.h"
+#include "support/WaveBytes.h"
 
 namespace {
 
@@ -128,6 +129,73 @@ private slots:
         QVERIFY(row > 0);
         QCOMPARE(file.mid(row, file.indexOf("/>", row) - row).contains("DesStatus=\"0\""), true);
         QCOMPARE(file.count("DesStatus=\"1\""), 1);  // 305 rang
+    }
+
+    // Two calls in one minute; while the first box is open the clerk adds a call in the editor
+    // (which moves the table's place), closes it and answers the box: the second call rings at
+    // once, not a tick later.
+    void aCallAddedWhileABoxIsOpenDelaysNoOther() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 40);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}, {minute, "410"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+
+        QVERIFY(chooseFromTray("d"));
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(kEditorDespertador), 20000);
+        desk_->focus(*desk_->window(kEditorDespertador));
+        desk_->key("Return");  // date, on to the time
+        desk_->type("2359");
+        desk_->key("Return");
+        desk_->type("999");
+        for (int field = 0; field < 3; ++field) desk_->key("Return");  // plate, notes, Incluir
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"999\""), 20000);
+        desk_->close(*desk_->window(kEditorDespertador));
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(kEditorDespertador), 20000);
+
+        QVERIFY(!desk_->window("Despertar Apto 410"));
+        const qint64 answeredAt = sinceFirst.elapsed();
+        if (answeredAt > kTick - 4000)
+            QSKIP("the editor took until the next tick: this machine is too busy to tell");
+        desk_->focus(*desk_->window("Despertar Apto 305"));
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 410"), kTick + 8000);
+        QVERIFY2(sinceFirst.elapsed() < kTick - 1000,
+                 qPrintable(QStringLiteral("410 rang %1 ms after 305, answered at %2 ms")
+                                .arg(sinceFirst.elapsed())
+                                .arg(answeredAt)));
+    }
+
+    // The program is killed after its call was marked given, with the sound started, before the
+    // box could reach the screen (the display held): the file still has the call pending, and
+    // the next start tells it, or rings it in its minute.
+    void aCallKilledBeforeItsBoxShowedIsToldAtTheNextStart() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 20);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        QVERIFY(folder_->write("despertar.wav", QByteArray::fromStdString(WaveBytes())));
+        start();
+        if (QTest::currentTestFailed()) return;
+        desk_->holdTheScreen(true);
+        const QString maps = QStringLiteral("/proc/%1/maps").arg(program_->processId());
+        const auto soundStarted = [&] {
+            QFile file(maps);
+            return file.open(QIODevice::ReadOnly) && file.readAll().contains("libQt6Multimedia");
+        };
+        const bool rang = QTest::qWaitFor(soundStarted, kTick + 48000);
+        program_->kill();
+        program_->waitForFinished(10000);
+        desk_->holdTheScreen(false);
+        QVERIFY2(rang, "the call never rang");
+        QVERIFY(folder_->read("despertar.xml").contains("DesStatus=\"0\""));
+
+        start();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Despertadores não dados")) ||
+                                     desk_->window("Despertar Apto 305"),
+                                 kTick + 8000);
     }
 
     // Each row opens some of our modal windows, then chooses a menu entry through the tray icon:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -23,6 +24,13 @@
 using namespace watchdog;
 
 namespace {
+
+// Whether a save left a temporary file of its own in `folder`.
+bool LeftATemporaryFile(const TempFolder& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        if (entry.path().extension() == ".tmp") return true;
+    return false;
+}
 
 std::wstring Wide(const std::string& utf8) {
     const std::u32string points = DecodeUtf8(utf8);
@@ -328,7 +336,7 @@ TEST(WindowsPlatform, ReplaceFileSwapsTheWholeFile) {
         platform::WindowsPlatform().replaceFile(folder.file("despertar.xml"), "new", reason))
         << reason;
     EXPECT_EQ(folder.read("despertar.xml"), "new");
-    EXPECT_FALSE(folder.exists("despertar.xml.tmp"));
+    EXPECT_FALSE(LeftATemporaryFile(folder));
 }
 
 // A file another program holds open is tried again for a while: freed within that time, the
@@ -359,8 +367,36 @@ TEST(WindowsPlatform, ReplaceWaitsForAFileAnotherProgramHolds) {
             EXPECT_EQ(reason, "o arquivo está em uso por outro programa");
             EXPECT_EQ(folder.read("despertar.xml"), "old");
         }
-        EXPECT_FALSE(folder.exists("despertar.xml.tmp"));
+        EXPECT_FALSE(LeftATemporaryFile(folder));
     }
+}
+
+// Two copies of the program saving the same file at once: no save fails for the other's
+// temporary file, and the file is always one of the two, whole.
+TEST(WindowsPlatform, TwoCopiesSavingAtOnceNeverFail) {
+    TempFolder folder;
+    const std::string path = folder.file("despertar.xml");
+    const std::string first(20000, 'a'), second(30000, 'b');
+    std::atomic<int> failures{0};
+    std::string lastReason;
+    const auto saveFor = [&](const std::string& bytes) {
+        platform::WindowsPlatform copy;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (std::chrono::steady_clock::now() < until) {
+            std::string reason;
+            if (!copy.replaceFile(path, bytes, reason)) {
+                ++failures;
+                lastReason = reason;
+            }
+        }
+    };
+    std::thread one(saveFor, first), two(saveFor, second);
+    one.join();
+    two.join();
+    EXPECT_EQ(failures, 0) << lastReason;
+    const std::string content = folder.read("despertar.xml");
+    EXPECT_TRUE(content == first || content == second);
+    EXPECT_FALSE(LeftATemporaryFile(folder));
 }
 
 // The read-only attribute refuses a save, whatever the rename would do.
@@ -373,7 +409,7 @@ TEST(WindowsPlatform, ReplaceRefusesAReadOnlyFile) {
     EXPECT_FALSE(platform::WindowsPlatform().replaceFile(folder.file("setup.ini"), "new", reason));
     EXPECT_EQ(reason, "o arquivo é somente leitura");
     EXPECT_EQ(folder.read("setup.ini"), "old");
-    EXPECT_FALSE(folder.exists("setup.ini.tmp"));
+    EXPECT_FALSE(LeftATemporaryFile(folder));
     SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 

@@ -306,6 +306,15 @@ void VirtualDesk::close(const Window& w) const {
     XFlush(d);
 }
 
+void VirtualDesk::holdTheScreen(bool hold) const {
+    Display* d = x_->display;
+    if (hold)
+        XGrabServer(d);
+    else
+        XUngrabServer(d);
+    XSync(d, False);
+}
+
 QImage VirtualDesk::screenshot() const {
     Display* d = x_->display;
     if (!d) return {};

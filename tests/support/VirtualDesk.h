@@ -63,6 +63,9 @@ public:
     void close(const Window& w) const;
     // The whole screen as it is now.
     QImage screenshot() const;
+    // Holds the display for this desk alone (a server grab), so no window of another client
+    // reaches the screen until it is let go; what this desk asks is still answered.
+    void holdTheScreen(bool hold) const;
 
 private:
     bool xdotool(const QStringList& args) const;
