@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -193,11 +194,78 @@ void Measure(int kCalls) {
     std::filesystem::remove_all(folder);
 }
 
+// Resident memory now and at its peak since the last reset, in MB.
+struct Resident {
+    double now = 0, peak = 0;
+};
+Resident ReadResident() {
+    std::ifstream status("/proc/self/status");
+    Resident r;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) r.now = std::stod(line.substr(6)) / 1024;
+        if (line.rfind("VmHWM:", 0) == 0) r.peak = std::stod(line.substr(6)) / 1024;
+    }
+    return r;
+}
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Files no program of the desk writes, as a hostile hand might: tens of thousands of fields,
+// and one value of 50 MB. The load grows with the file; the save holds little beyond its text.
+void MeasureHostile() {
+    const std::string fields =
+        "<FIELD attrname=\"DesCodigo\" fieldtype=\"i4\"/><FIELD attrname=\"DesObs\" "
+        "fieldtype=\"string\" WIDTH=\"100\"/>";
+    const auto fileWith = [&](int count) {
+        std::string file =
+            "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
+            "<METADATA><FIELDS>" +
+            fields;
+        for (int i = 0; i < count; ++i)
+            file += "<FIELD attrname=\"F" + std::to_string(i) + "\" fieldtype=\"i4\"/>";
+        return file +
+               "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW DesCodigo=\"1\"/></ROWDATA>"
+               "</DATAPACKET>";
+    };
+    double times[2] = {};
+    const int counts[2] = {10000, 40000};
+    for (int k = 0; k < 2; ++k) {
+        const std::string file = fileWith(counts[k]);
+        times[k] = MedianMilliseconds(5, [&] {
+            TClientDataSet cds;
+            cds.LoadFromXml(file, "despertar.xml");
+        });
+        std::printf("load of %d fields (%.1f MB), median: %.1f ms\n", counts[k], file.size() / 1e6,
+                    times[k]);
+    }
+    std::printf("  growth from 10,000 to 40,000 fields: x%.1f (linear: x4)\n", times[1] / times[0]);
+
+    std::string big =
+        "<?xml version=\"1.0\" standalone=\"yes\"?><DATAPACKET Version=\"2.0\">"
+        "<METADATA><FIELDS>" +
+        fields + "</FIELDS><PARAMS/></METADATA><ROWDATA><ROW DesCodigo=\"1\" DesObs=\"";
+    for (std::size_t i = 0; big.size() < 50'000'000; ++i) big += i % 7 ? "quarto " : "caf\xE9 ";
+    big += "\"/></ROWDATA></DATAPACKET>";
+    TClientDataSet cds;
+    cds.LoadFromXml(big, "despertar.xml");
+    ResetPeak();
+    const Resident before = ReadResident();
+    std::string saved = cds.SaveToXml();
+    const Resident after = ReadResident();
+    std::printf(
+        "save of one %.0f MB value: %.0f MB of text, the save's peak above what it held before: "
+        "%.0f MB (%.1f times the text)\n",
+        big.size() / 1e6, saved.size() / 1e6, after.peak - before.now,
+        (after.peak - before.now) / (saved.size() / 1e6));
+}
+
 }  // namespace
 
 int main() {
     PrintLoad();
     Measure(20000);
     Measure(100000);
+    MeasureHostile();
     return 0;
 }

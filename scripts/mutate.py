@@ -1,0 +1,99 @@
+#!/usr/bin/env python3
+"""Deliberate faults, one at a time: each is made in the source, the tests that should catch it
+are built and run, and the fault is taken back. Reports each as caught or not caught.
+
+The faults are listed in tests/mutations.tsv, one a line, tab-separated:
+    file  text-to-change  replacement  ctest-regex  what-it-breaks
+The text must occur exactly once in the file. "\\n" and "\\t" in the two texts stand for a
+line break and a tab. Lines starting with "#" are comments.
+
+Usage: scripts/mutate.py [--build DIR] [--only SUBSTRING] [--list FILE]
+"""
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def unescape(text):
+    return text.replace("\\n", "\n").replace("\\t", "\t")
+
+
+def faults(path):
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.rstrip("\n")
+            if not line.strip() or line.startswith("#"):
+                continue
+            parts = line.split("\t")
+            if len(parts) != 5:
+                sys.exit(f"{path}:{number}: five tab-separated columns expected")
+            yield number, parts
+
+
+def run(command, cwd, timeout):
+    try:
+        done = subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=timeout)
+        return done.returncode, done.stdout.decode("utf-8", "replace")
+    except subprocess.TimeoutExpired:
+        return None, "timed out"
+
+
+def stop(signum, frame):
+    raise KeyboardInterrupt  # the fault in hand is taken back on the way out
+
+
+def main():
+    signal.signal(signal.SIGTERM, stop)
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build"))
+    parser.add_argument("--only", default="")
+    parser.add_argument("--list", default=os.path.join(ROOT, "tests", "mutations.tsv"))
+    args = parser.parse_args()
+
+    results = []
+    for number, (name, find, replace, tests, breaks) in faults(args.list):
+        if args.only and args.only not in name + find + breaks:
+            continue
+        path = os.path.join(ROOT, name)
+        with open(path, encoding="utf-8") as f:
+            original = f.read()
+        find, replace = unescape(find), unescape(replace)
+        if original.count(find) != 1:
+            results.append((number, name, breaks, "stale: the text is not there exactly once"))
+            print(f"[{number}] STALE  {name}: {breaks}", flush=True)
+            continue
+        started = time.time()
+        try:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(original.replace(find, replace))
+            code, output = run(["cmake", "--build", args.build], ROOT, 1800)
+            if code != 0:
+                verdict = "caught (does not build)"
+            else:
+                code, output = run(["ctest", "--output-on-failure", "-R", tests, "--timeout",
+                                    "400", "--no-tests=error"], args.build, 3600)
+                verdict = "NOT CAUGHT" if code == 0 else "caught"
+        finally:
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(original)
+        results.append((number, name, breaks, verdict))
+        print(f"[{number}] {verdict:28} {name}: {breaks} ({time.time() - started:.0f} s)",
+              flush=True)
+    run(["cmake", "--build", args.build], ROOT, 1800)  # back to the tree as it is
+
+    caught = sum(1 for r in results if r[3].startswith("caught"))
+    print(f"\n{caught} of {len(results)} faults caught")
+    for number, name, breaks, verdict in results:
+        if not verdict.startswith("caught"):
+            print(f"  line {number}: {name}: {breaks}: {verdict}")
+    return 0 if caught == len(results) else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
