@@ -339,7 +339,8 @@ void TFrmGerenciadorExecutaveis::AvisarDespertadoresNaoDados() {
         wakeup::DespertadoresNaoDados(*cdsDespertador, inicio_);
     if (perdidas.empty()) return;
     AppendLog("Despertadores não dados com o programa fechado: " + std::to_string(perdidas.size()));
-    TFuncao::MsgAtencao(wakeup::TextoDespertadoresNaoDados(perdidas), "Despertadores não dados");
+    TFuncao::MsgAtencao(wakeup::TextoDespertadoresNaoDados(perdidas), "Despertadores não dados",
+                        TFuncao::Caixa::Despertadores);
 }
 
 void TFrmGerenciadorExecutaveis::AppendLog(const std::string& linha) {

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 
+#include "base/ui/CallBox.h"
 #include "base/ui/ModalWindows.h"
 
 namespace {
@@ -37,9 +38,10 @@ bool TFuncao::MsgConfirma(const std::string& pTexto, bool padraoSim) {
     return ExecModal(box) == QMessageBox::Yes;
 }
 
-void TFuncao::MsgAtencao(const std::string& pTexto, const std::string& pTitulo) {
+void TFuncao::MsgAtencao(const std::string& pTexto, const std::string& pTitulo, Caixa caixa) {
     const QString texto = QString::fromStdString(pTexto);
     QMessageBox box(QMessageBox::Warning, QString::fromStdString(pTitulo), texto, QMessageBox::Ok);
+    if (caixa == Caixa::Despertadores) MakeCallBox(box);
     // Many lines: the first stays the box's text, the rest scroll in a list of their own, so
     // the box fits the screen and none is left out.
     const qsizetype quebra = texto.indexOf(QLatin1Char('\n'));

@@ -295,6 +295,35 @@ private slots:
         QVERIFY(program_->waitForFinished(5000));
     }
 
+    // A close message from another program to the boxes that carry calls (a call's alert and
+    // the calls not given while it was closed) closes neither: nobody saw them. The clerk's
+    // own key still answers them.
+    void aCloseFromOutsideClosesNoCallBox() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 12);
+        QVERIFY(folder_->write("despertar.xml",
+                               CallsFile({{minute.addSecs(-120), "101"}, {minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        const QString naoDados = QStringLiteral("Despertadores não dados");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(naoDados), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        desk_->close(*desk_->window(naoDados));
+        desk_->close(*desk_->window("Despertar Apto 305"));
+        // The closes reach the program before the right-click on its icon: once the menu
+        // shows, both were handled.
+        desk_->rightClick(*desk_->trayIcon());
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->windows().value(0).menu, 20000);
+        desk_->key("Escape");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->windows().value(0).menu, 20000);
+        QVERIFY2(desk_->window("Despertar Apto 305"), "the alert was closed from outside");
+        QVERIFY2(desk_->window(naoDados), "the missed calls' box was closed from outside");
+
+        desk_->focus(*desk_->window("Despertar Apto 305"));
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 305"), 20000);
+        QVERIFY(desk_->window(naoDados));
+    }
+
     // A despertar.xml lacking one of its seven fields stops the start: an error box, no tray
     // icon, exit code 1 once it is answered, and the file as it was.
     void aTableLackingAFieldStopsTheStart() {

@@ -303,7 +303,7 @@ void VirtualDesk::close(const Window& w) const {
     e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, w.id, False, NoEventMask, &e);
-    XFlush(d);
+    XSync(d, False);  // queued to the program before any input the test makes after it
 }
 
 void VirtualDesk::holdTheScreen(bool hold) const {

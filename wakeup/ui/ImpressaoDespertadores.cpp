@@ -1,5 +1,7 @@
 #include "wakeup/ui/ImpressaoDespertadores.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -8,6 +10,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFormLayout>
+#include <QKeySequence>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -15,6 +18,7 @@
 
 #include "base/Formats.h"
 #include "base/ui/ModalWindows.h"
+#include "base/ui/WindowLook.h"
 #include "base/ui/uFuncaoMsg.h"
 #include "wakeup/ui/DateFieldEdit.h"
 
@@ -49,8 +53,10 @@ QString DocumentoDaLista(const std::vector<wakeup::LinhaDaLista>& lista, const Q
 
 void Imprimir(const QString& documento, QPrinter* printer) {
     QTextDocument document;
-    QFont font = document.defaultFont();
-    font.setPointSize(11);  // read at arm's length on paper
+    // The windows' own typeface (shipped beside the program where the system lacks it), so a
+    // page looks the same from every desk; read at arm's length on paper.
+    QFont font = Roboto(15);
+    font.setPointSize(11);
     document.setDefaultFont(font);
     document.setHtml(documento);
     document.print(printer);
@@ -91,10 +97,15 @@ void Visualizar(QWidget* parent, const QString& documento, const QString& pastaD
     preview.setWindowTitle(QStringLiteral("Imprimir despertadores"));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&documento](QPrinter* target) { Imprimir(documento, target); });
-    // A PDF through Qt's own writer, the same on every system, whatever printers there are.
+    // A PDF through Qt's own writer, the same on every system, whatever printers there are:
+    // first in the toolbar, so it shows at any width, and on Ctrl+S.
     if (auto* barra = preview.findChild<QToolBar*>()) {
-        QAction* pdf = barra->addAction(QStringLiteral("Salvar em PDF…"));
+        auto* pdf = new QAction(QStringLiteral("Salvar em PDF…"), &preview);
         pdf->setObjectName(QStringLiteral("SalvarPdf"));
+        pdf->setShortcut(QKeySequence::Save);
+        pdf->setShortcutContext(Qt::WindowShortcut);
+        barra->insertAction(barra->actions().value(0), pdf);
+        barra->insertSeparator(barra->actions().value(1));
         QObject::connect(pdf, &QAction::triggered, &preview, [&] {
             QFileDialog dialog(&preview, QStringLiteral("Salvar em PDF"), pastaDoPdf,
                                QStringLiteral("PDF (*.pdf)"));
@@ -108,6 +119,10 @@ void Visualizar(QWidget* parent, const QString& documento, const QString& pastaD
                                     "Salvar em PDF");
         });
     }
+    // Wide enough for the whole toolbar: no action hides behind its "»".
+    if (const auto* barra = preview.findChild<QToolBar*>())
+        preview.resize(std::max(preview.sizeHint().width(), barra->sizeHint().width() + 24),
+                       std::max(preview.sizeHint().height(), 600));
     ExecModal(preview);
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "base/ui/CallBox.h"
 #include "base/ui/ModalWindows.h"
 
 namespace {
@@ -74,13 +75,13 @@ private:
 }  // namespace
 
 // The call's box: the text as the check gives it, the room once more below in large type; it
-// opens cascaded over the unanswered ones, stays above other programs' windows and asks for
-// the desk's attention (a flashing taskbar button on Windows).
+// opens cascaded over the unanswered ones, stays above other programs' windows, closes only by
+// its button and asks for the desk's attention (a flashing taskbar button on Windows).
 void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo,
                            const std::function<void()>& onShown) {
     const QString titulo = QString::fromStdString(pTitulo);
     QMessageBox box(QMessageBox::Warning, titulo, QString::fromStdString(pTexto), QMessageBox::Ok);
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    MakeCallBox(box);
     const QString prefixo = QStringLiteral("Despertar ");
     if (titulo.startsWith(prefixo) && titulo.size() > prefixo.size()) {
         box.setInformativeText(titulo.mid(prefixo.size()));

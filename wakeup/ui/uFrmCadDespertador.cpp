@@ -139,7 +139,6 @@ void TFrmCadDespertador::BuildLayout() {
     ui.dtpData->setObjectName(QStringLiteral("dtpData"));
     ui.dtpData->setCalendarPopup(true);
     ui.dtpData->setDisplayFormat(QtDateFormat(AppFormats()));
-    ui.dtpData->setDate(QDate(2023, 4, 19));
     ui.dtpData->setGeometry(8, 28, 103, 23);
 
     ui.mskHora = new TEditHora(ui.pnlTopo);
@@ -174,6 +173,10 @@ void TFrmCadDespertador::BuildLayout() {
         ui.dtpRepetirAte->setEnabled(on);
         if (on && ui.dtpRepetirAte->date() <= ui.dtpData->date())
             ui.dtpRepetirAte->setDate(ui.dtpData->date().addDays(1));
+    });
+    // Unticked, it shows what ticking it offers: the day after the call's.
+    connect(ui.dtpData, &QDateEdit::dateChanged, this, [this](const QDate& dia) {
+        if (!ui.chkRepetir->isChecked()) ui.dtpRepetirAte->setDate(dia.addDays(1));
     });
 
     ui.btnIncluir = new QPushButton(QStringLiteral("&Incluir"), ui.pnlTopo);
@@ -269,8 +272,14 @@ void TFrmCadDespertador::LimparOsCampos() {
 }
 
 void TFrmCadDespertador::MontarGrid() {
+    // The laid-out widths, wider where a header's text needs it in the font and scale in use.
     const int widths[] = {0, 100, 80, 80, 100, 150};
-    for (int c = 0; c < 6; ++c) ui.Grid->setColumnWidth(c, widths[c]);
+    const QFontMetrics header(ui.Grid->horizontalHeader()->font());
+    for (int c = 0; c < 6; ++c) {
+        const QString title = model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        ui.Grid->setColumnWidth(
+            c, c == cCOL_CODIGO ? 0 : std::max(widths[c], header.horizontalAdvance(title) + 16));
+    }
     ui.Grid->setColumnHidden(cCOL_CODIGO, true);
     ui.Grid->verticalHeader()->setDefaultSectionSize(25);
     ui.Grid->horizontalHeader()->setFixedHeight(25);

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,17 +98,23 @@ void TFrmCadProcesso::BuildLayout() {
     topo->setFrameShape(QFrame::NoFrame);
     topo->setGeometry(0, 0, 478, 40);
     auto* label = new QLabel(QStringLiteral("Caminho do executável"), topo);
-    label->move(7, 12);
-    label->adjustSize();
     ui.btnIncluir = new QPushButton(QStringLiteral("&Incluir"), topo);
     ui.btnIncluir->setObjectName(QStringLiteral("btnIncluir"));
-    ui.btnIncluir->setGeometry(413, 8, 57, 25);
+    ui.btnIncluir->setFixedSize(57, 25);
     ui.btnIncluir->setAutoDefault(false);
     PressOnEnter(ui.btnIncluir);
     ui.edtCaminhoExecutavel =
         new FileNameEdit(QString::fromStdString(platform_.executableFilter()), topo);
     ui.edtCaminhoExecutavel->setObjectName(QStringLiteral("edtCaminhoExecutavel"));
-    ui.edtCaminhoExecutavel->setGeometry(146, 9, 261, 23);
+    ui.edtCaminhoExecutavel->setFixedHeight(23);
+    // Laid out, not placed: the label's width follows its font and the screen's scale, and
+    // the field takes what is left.
+    auto* linha = new QHBoxLayout(topo);
+    linha->setContentsMargins(7, 7, 8, 8);
+    linha->setSpacing(6);
+    linha->addWidget(label);
+    linha->addWidget(ui.edtCaminhoExecutavel, 1);
+    linha->addWidget(ui.btnIncluir);
     setTabOrder(ui.btnIncluir, ui.edtCaminhoExecutavel);
 
     ui.Grid = new QTableWidget(1, 1, this);

@@ -2,6 +2,8 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -62,6 +64,16 @@ private slots:
         QVERIFY(!Excluir()->isEnabled());
         QVERIFY(RemoverUltrapassados()->isEnabled());
         QCOMPARE(dtpData()->date(), QDate(2024, 5, 10));
+        // Unticked, "Repetir até" shows what ticking it offers.
+        QVERIFY(!dtpRepetirAte()->isEnabled());
+        QCOMPARE(dtpRepetirAte()->date(), QDate(2024, 5, 11));
+        // Every header whole, in its font.
+        const QFontMetrics header(Grid()->horizontalHeader()->font());
+        for (int c = cCOL_DATA; c <= cCOL_PLACAVEICULO; ++c) {
+            const QString title = Grid()->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(Grid()->columnWidth(c) >= header.horizontalAdvance(title) + 8,
+                     qPrintable(title));
+        }
         QCOMPARE(mskHora()->displayText(), QStringLiteral("10:00"));
         QCOMPARE(mskHora()->Hora(), EncodeTime(9, 53, 48, 0));
     }

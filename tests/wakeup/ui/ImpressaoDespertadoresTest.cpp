@@ -1,12 +1,17 @@
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 
 #include "base/Formats.h"
 #include "support/FakePlatform.h"
+#include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/ListaDoDia.h"
@@ -27,6 +32,14 @@ QString PdfText(const QString& pdf) {
                     {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return {};
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// The fonts a PDF embeds, as poppler lists them.
+QString PdfFonts(const QString& pdf) {
+    QProcess pdffonts;
+    pdffonts.start(QStringLiteral("pdffonts"), {pdf});
+    if (!pdffonts.waitForFinished(30000) || pdffonts.exitCode() != 0) return {};
+    return QString::fromUtf8(pdffonts.readAllStandardOutput());
 }
 
 }  // namespace
@@ -85,6 +98,64 @@ private slots:
         };
         QCOMPARE(lines, expected);
         QVERIFY(QFileInfo(pdf).size() > 0);
+        // The windows' typeface, the same on every desk, not whatever the system falls back to.
+        QVERIFY2(PdfFonts(pdf).contains(QStringLiteral("Roboto")), qPrintable(PdfFonts(pdf)));
+    }
+
+    // The preview opens wide enough for every toolbar action, "Salvar em PDF…" first; Ctrl+S
+    // takes it to the file dialog, and the PDF is written there.
+    void thePreviewShowsSalvarEmPdfAndCtrlSReachesIt() {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("dia.pdf"));
+        QString first;
+        QStringList hidden;
+        bool fileDialog = false;
+        ModalAnswers answers;
+        answers
+            .then([&](QWidget* preview) {
+                auto* barra = preview->findChild<QToolBar*>();
+                if (!barra) {
+                    preview->close();
+                    return;
+                }
+                first = barra->actions().value(0)->objectName();
+                // Nothing behind the toolbar's extension button.
+                for (QAction* action : barra->actions())
+                    if (!action->isSeparator() && action->isVisible() &&
+                        !(barra->widgetForAction(action) &&
+                          barra->widgetForAction(action)->isVisible()))
+                        hidden << action->text();
+                preview->activateWindow();
+                if (!QTest::qWaitForWindowActive(preview, 20000)) {
+                    preview->close();
+                    return;
+                }
+                // Left to the loop: the file dialog it opens waits in a loop of its own.
+                QTimer::singleShot(0, preview, [preview] {
+                    QTest::keyClick(preview, Qt::Key_S, Qt::ControlModifier);
+                });
+            })
+            .then([&](QWidget* dialog) {
+                auto* files = qobject_cast<QFileDialog*>(dialog);
+                fileDialog = files != nullptr;
+                if (!files) {
+                    dialog->close();
+                    return;
+                }
+                files->selectFile(pdf);
+                static_cast<QDialog*>(files)->accept();  // as its Save button does
+            })
+            .then(ModalAnswers::closeWindow());  // the preview again
+        // A box that never comes fails the test instead of holding it.
+        QTimer::singleShot(30000, &answers, [] {
+            while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        impressao::Visualizar(nullptr, QStringLiteral("<h2>Despertadores</h2>"), dir.path());
+        QCOMPARE(first, QStringLiteral("SalvarPdf"));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
+        QVERIFY(fileDialog);
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QCOMPARE(answers.pending(), 0);
     }
 };
 

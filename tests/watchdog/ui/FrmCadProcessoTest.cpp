@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -42,6 +43,14 @@ private slots:
         QCOMPARE(form_->windowTitle(), QStringLiteral("Executáveis a serem monitorados"));
         QCOMPARE(Ini(), std::string("[EXECUTAVEL]\r\nCAMINHOS=\r\n"));
         QCOMPARE(GridRows(), Rows{""});
+        // The label, the field and the button side by side, none touching another.
+        QLabel* label = form_->findChild<QLabel*>();
+        QVERIFY(label);
+        QWidget* field = form_->findChild<QWidget*>(QStringLiteral("edtCaminhoExecutavel"));
+        QWidget* button = form_->findChild<QWidget*>(QStringLiteral("btnIncluir"));
+        QVERIFY(label->geometry().right() + 4 < field->geometry().left());
+        QVERIFY(field->geometry().right() + 4 < button->geometry().left());
+        QVERIFY(label->width() >= label->sizeHint().width());
         Grid()->setCurrentCell(0, 0);
         emit popMenuGrid()->aboutToShow();  // what opening the menu runs first
         QVERIFY(!popExcluir()->isEnabled());
