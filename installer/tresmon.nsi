@@ -1,7 +1,11 @@
 ; The desk's installer: the deploy folder into a folder the desk's user can write (the program
 ; keeps its files beside itself), a Start-menu shortcut, an optional start at logon, and an
 ; uninstaller registered for this user. Data files are never touched by install or uninstall.
-; makensis -DVERSION=x.y.z -DDEPLOY=<deploy folder> -DOUTFILE=<setup.exe> tresmon.nsi
+; Each install leaves the list of its files in the folder (${LIST}): the next install removes
+; the files of that list before it puts its own, and the uninstaller removes what the list
+; names, so no file of an earlier version is ever left behind.
+; makensis -DVERSION=x.y.z -DDEPLOY=<deploy folder> -DOUTFILE=<setup.exe>
+;          -DUNINSTALL=<uninstall.exe, from uninstall.nsi> -DICON=<icon> tresmon.nsi
 Unicode true
 Target amd64-unicode
 RequestExecutionLevel user
@@ -10,9 +14,12 @@ SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
 !include "FileFunc.nsh"
+!include "TextFunc.nsh"
+!include "WordFunc.nsh"
 
 !define NAME "Tresmon"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tresmon"
+!define LIST "tresmon-arquivos.txt"
 
 Name "${NAME}"
 BrandingText "${NAME} ${VERSION}"
@@ -35,6 +42,7 @@ VIAddVersionKey /LANG=1046 "LegalCopyright" "Tresmon"
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "O programa será removido desta pasta. Os dados do balcão ficam: setup.ini, despertar.xml e despertar.wav não são apagados."
 
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectory
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
@@ -42,6 +50,12 @@ VIAddVersionKey /LANG=1046 "LegalCopyright" "Tresmon"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "PortugueseBR"
+
+!macro COPY_DATA_FILE name
+  IfFileExists "$INSTDIR\${name}" +3 0
+  IfFileExists "$0\${name}" 0 +2
+    CopyFiles /SILENT "$0\${name}" "$INSTDIR"
+!macroend
 
 ; Anything of a running copy (its marker window or its session mutex) stops the change: files
 ; in use would be half replaced. Asked again until it is closed with "Sair"; silent: exit 2.
@@ -66,16 +80,109 @@ Function .onInit
   !insertmacro REFUSE_WHILE_RUNNING
 FunctionEnd
 
+; Removes what the list in a folder names: its files, then its folders when empty, then the
+; list. Never the desk's data files, never a name that leads out of the folder. A folder of a
+; version that kept no list loses nothing.
+!macro REMOVE_LISTED un
+Function ${un}RemoveListed
+  Exch $R9  ; the folder
+  Push $R8
+  Push $R7
+  Push $R6
+  ClearErrors
+  FileOpen $R8 "$R9\${LIST}" r
+  IfErrors done
+  next:
+    ClearErrors
+    FileRead $R8 $R7
+    IfErrors close
+    ${${un}TrimNewLines} $R7 $R7
+    StrCmp $R7 "" next
+    ClearErrors
+    ${${un}WordFind} $R7 ".." "E+1{" $R6
+    IfErrors 0 next
+    StrCmp $R7 "setup.ini" next
+    StrCmp $R7 "despertar.xml" next
+    StrCmp $R7 "despertar.wav" next
+    StrCpy $R6 $R7 1 -1
+    StrCmp $R6 "\" 0 +3
+      RMDir "$R9\$R7"
+      Goto next
+    Delete "$R9\$R7"
+    Goto next
+  close:
+    FileClose $R8
+    Delete "$R9\${LIST}"
+  done:
+  Pop $R6
+  Pop $R7
+  Pop $R8
+  Pop $R9
+FunctionEnd
+!macroend
+!insertmacro REMOVE_LISTED ""
+!insertmacro REMOVE_LISTED "un."
+
+; Another folder than the one the program is registered in: asked once whether to move it.
+Function LeaveDirectory
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "" done
+  StrCmp $0 $INSTDIR done
+  IfFileExists "$0\tresmon.exe" 0 done
+  MessageBox MB_YESNO|MB_ICONQUESTION "O Tresmon já está instalado em $0.$\r$\n$\r$\nInstalar em $INSTDIR tira o programa de lá e traz para a nova pasta os dados do balcão (setup.ini, despertar.xml e despertar.wav), que ficam também na pasta antiga.$\r$\n$\r$\nContinuar?" /SD IDYES IDYES done
+  Abort
+  done:
+FunctionEnd
+
+; The program moves from the registered folder to this one: the desk's data files come along
+; (unless this folder has its own), the program's files there go.
+Function MoveFromRegisteredFolder
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "" done
+  StrCmp $0 $INSTDIR done
+  IfFileExists "$0\tresmon.exe" 0 done
+  !insertmacro COPY_DATA_FILE "setup.ini"
+  !insertmacro COPY_DATA_FILE "despertar.xml"
+  !insertmacro COPY_DATA_FILE "despertar.wav"
+  Push $0
+  Call RemoveListed
+  Delete "$0\uninstall.exe"
+  Delete "$0\desinstalar.exe"
+  RMDir "$0"
+  done:
+FunctionEnd
+
 Function un.onInit
+  ; Called back by itself once the uninstall is done: waits for uninstall.exe's process to end,
+  ; then deletes it, and the folder when nothing else is in it.
+  ${GetParameters} $R0
+  ClearErrors
+  ${un.GetOptions} $R0 "/APAGAR=" $R1
+  IfErrors running
+    System::Call 'kernel32::OpenProcess(i 0x00100000, i 0, i $R1) p .r2'
+    ${If} $2 P<> 0
+      System::Call 'kernel32::WaitForSingleObject(p r2, i 60000)'
+      System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
+    Delete "$INSTDIR\uninstall.exe"
+    RMDir "$INSTDIR"
+    Quit
+  running:
   !insertmacro REFUSE_WHILE_RUNNING
 FunctionEnd
 
 Section "Programa" SecPrograma
   SectionIn RO
   SetOutPath "$INSTDIR"
+  Call MoveFromRegisteredFolder
+  ; What an earlier version put here goes first, so none of its files outlive it.
+  Push "$INSTDIR"
+  Call RemoveListed
   ; The program's files only: setup.ini, despertar.xml and despertar.wav are the desk's.
   File /r "${DEPLOY}/*.*"
-  WriteUninstaller "$INSTDIR\uninstall.exe"
+  File "/oname=${LIST}" "${FILELIST}"
+  WriteUninstaller "$INSTDIR\desinstalar.exe"
+  File "/oname=uninstall.exe" "${UNINSTALL}"
   CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\tresmon.exe" "" "$INSTDIR\tresmon.exe" 0
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${NAME} - Gerente de Aplicativos"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -97,9 +204,18 @@ SectionEnd
 Section "Uninstall"
   Delete "$SMPROGRAMS\${NAME}.lnk"
   Delete "$SMSTARTUP\${NAME}.lnk"
-  ; What the installer put there, by name; the desk's data files stay.
-!include "${FILELIST}"
+  ; What the installs put there, by their list; the desk's data files stay.
+  Push "$INSTDIR"
+  Call un.RemoveListed
+  Delete "$INSTDIR\desinstalar.exe"
   Delete "$INSTDIR\uninstall.exe"
+  ; uninstall.exe waits for this copy to end, so it cannot go yet: a copy of this started
+  ; after it deletes it once it has ended (and, with it, the folder when it is empty).
+  ${GetParameters} $R0
+  ClearErrors
+  ${un.GetOptions} $R0 "/PAI=" $R1
+  IfErrors +2 0
+    Exec '"$EXEPATH" /S /APAGAR=$R1 _?=$INSTDIR'
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -4,21 +4,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-windows-app
-deploy=$dir/deploy
+# DEPLOY, VERSION and OUTFILE may name another build (the upgrade test's earlier one).
+deploy="${DEPLOY:-$dir/deploy}"
 if [ ! -f "$deploy/tresmon.exe" ]; then
     echo "No Windows program: scripts/build-windows-program.sh builds it." >&2
     exit 1
 fi
-version=$(sed -n 's/^project(tresmon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-# The uninstaller removes exactly the files the installer put there, by name, and then their
-# folders when empty: the desk's data files beside them stay.
-list=$PWD/$dir/installer-files.nsh
+deploy=$(realpath "$deploy")
+version="${VERSION:-$(sed -n 's/^project(tresmon VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)}"
+# The list of the program's files that the install leaves beside them: the next install and the
+# uninstaller remove exactly these, files first, then their folders (deepest first) when empty.
+out=$(realpath -m "${OUTFILE:-$dir/tresmon-setup-$version.exe}")
+work=$(dirname "$out")
+list=$work/tresmon-arquivos.txt
 {
-    (cd "$deploy" && find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|^|  Delete "$INSTDIR\\|; s|$|"|')
-    (cd "$deploy" && find . -mindepth 1 -type d | sort -r |
-        sed 's|^\./||; s|/|\\|g; s|^|  RMDir "$INSTDIR\\|; s|$|"|')
-} >"$list"
-out=$PWD/$dir/tresmon-setup-$version.exe
-makensis -V2 -DVERSION="$version" -DDEPLOY="$PWD/$deploy" -DOUTFILE="$out" -DFILELIST="$list" \
-    -DICON="$PWD/app/tresmon.ico" installer/tresmon.nsi
-echo "Installer: $dir/tresmon-setup-$version.exe, $(du -h "$out" | cut -f1)"
+    (cd "$deploy" && find . -type f | sort | sed 's|^\./||; s|/|\\|g')
+    (cd "$deploy" && find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|$|\\|')
+} | sed 's/$/\r/' >"$list"
+uninstall=$work/uninstall.exe
+makensis -V2 -DVERSION="$version" -DOUTFILE="$uninstall" -DICON="$PWD/app/tresmon.ico" \
+    installer/uninstall.nsi
+makensis -V2 -DVERSION="$version" -DDEPLOY="$deploy" -DOUTFILE="$out" -DFILELIST="$list" \
+    -DUNINSTALL="$uninstall" -DICON="$PWD/app/tresmon.ico" installer/tresmon.nsi
+echo "Installer: $out, $(du -h "$out" | cut -f1)"

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -75,11 +76,12 @@ private slots:
             QVERIFY2(entry.contains(QLatin1String(value)), qPrintable(entry));
         const auto data = writeData();
 
+        // The README's command: it returns once the program is gone, with 0; uninstall.exe
+        // itself, which waited, goes a moment after.
         QCOMPARE(wine({"C:\\Tresmon\\uninstall.exe", "/S"}), 0);
-        // The uninstaller runs on from a copy of itself.
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("tresmon.exe")), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("uninstall.exe")), 30000);
-        QTRY_VERIFY_WITH_TIMEOUT(registry().isEmpty(), 30000);
+        QVERIFY(!QFile::exists(installed("tresmon.exe")));
+        QVERIFY(registry().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("uninstall.exe")), 60000);
         QVERIFY(findShortcuts().isEmpty());
         QVERIFY(!QFile::exists(installed("fonts")));
         QCOMPARE(QDir(installed("")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
@@ -96,6 +98,62 @@ private slots:
         QCOMPARE(Read(installed("tresmon.exe")), Read(TRESMON_WINDOWS_APP "/deploy/tresmon.exe"));
         for (const QString& name : kDataFiles) QCOMPARE(Read(installed(name)), data.value(name));
         QVERIFY(registry().contains(TRESMON_VERSION));
+    }
+
+    // An install over an earlier version that shipped files this one no longer has: those go
+    // with the upgrade, and the uninstall then leaves nothing but the desk's data files.
+    void anUpgradeLeavesNoFileOfTheEarlierVersion() {
+        QTemporaryDir earlier;
+        QVERIFY(earlier.isValid());
+        const QString deploy = earlier.filePath("deploy");
+        QCOMPARE(QProcess::execute("cp", {"-a", TRESMON_WINDOWS_APP "/deploy", deploy}), 0);
+        QVERIFY(Write(deploy + "/obsoleto.dll", "a library the next version drops"));
+        QVERIFY(QDir(deploy).mkpath("velho"));
+        QVERIFY(Write(deploy + "/velho/velho.dat", "a folder the next version drops"));
+        QProcess build;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DEPLOY", deploy);
+        env.insert("VERSION", "0.0.9");
+        env.insert("OUTFILE", earlier.filePath("tresmon-setup-0.0.9.exe"));
+        build.setProcessEnvironment(env);
+        build.setProcessChannelMode(QProcess::ForwardedChannels);
+        build.start("bash", {TRESMON_SOURCE_DIR "/scripts/build-windows-installer.sh"});
+        QVERIFY(build.waitForFinished(300000) && build.exitCode() == 0);
+
+        QCOMPARE(wine({earlier.filePath("tresmon-setup-0.0.9.exe"), "/S", "/D=C:\\Tresmon"}), 0);
+        QVERIFY(QFile::exists(installed("obsoleto.dll")));
+        const auto data = writeData();
+        QCOMPARE(install(), 0);
+        QVERIFY(!QFile::exists(installed("obsoleto.dll")));
+        QVERIFY(!QFile::exists(installed("velho")));
+        QVERIFY(registry().contains(TRESMON_VERSION));
+        QCOMPARE(Read(installed("tresmon.exe")), Read(TRESMON_WINDOWS_APP "/deploy/tresmon.exe"));
+
+        QCOMPARE(wine({"C:\\Tresmon\\uninstall.exe", "/S"}), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QDir(installed("")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+            QStringList({"despertar.wav", "despertar.xml", "setup.ini"}), 60000);
+        for (const QString& name : kDataFiles) QCOMPARE(Read(installed(name)), data.value(name));
+    }
+
+    // Installed into another folder while a copy is registered (silent, /D= given): the
+    // program moves there with the desk's data files, the first folder keeps only those, and
+    // the shortcuts and the one uninstall entry name the new folder.
+    void installingIntoAnotherFolderMovesTheProgram() {
+        QCOMPARE(install(), 0);
+        const auto data = writeData();
+        QCOMPARE(wine({kSetup, "/S", "/D=C:\\OutraPasta"}), 0);
+        const QString other = wine_->prefix() + "/drive_c/OutraPasta/";
+        QVERIFY(QFile::exists(other + "tresmon.exe"));
+        for (const QString& name : kDataFiles) {
+            QCOMPARE(Read(other + name), data.value(name));
+            QCOMPARE(Read(installed(name)), data.value(name));  // left where it was, too
+        }
+        QCOMPARE(QDir(installed("")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                 QStringList({"despertar.wav", "despertar.xml", "setup.ini"}));
+        QVERIFY(registry().contains("C:\\OutraPasta\\uninstall.exe"));
+        for (const QString& shortcut : findShortcuts())
+            QVERIFY2(Read(shortcut).contains("C:\\OutraPasta\\tresmon.exe"), qPrintable(shortcut));
     }
 
     // Started from its shortcut's target, the installed program rings a call and keeps a
@@ -120,9 +178,12 @@ private slots:
         QCOMPARE(install(), 2);
         QVERIFY2(!QFile::exists(installed("fonts/LICENSE-Roboto-Apache-2.0.txt")),
                  "the refused install wrote files");
-        QCOMPARE(wine({"C:\\Tresmon\\uninstall.exe", "/S"}), 0);  // hands over to its copy
-        QTest::qWait(5000);
+        // IT's silent uninstall, as the README gives it and with NSIS's own "_?=": refused
+        // with 2, nothing removed.
+        QCOMPARE(wine({"C:\\Tresmon\\uninstall.exe", "/S"}), 2);
+        QCOMPARE(wine({"C:\\Tresmon\\uninstall.exe", "/S", "_?=C:\\Tresmon"}), 2);
         QVERIFY2(QFile::exists(installed("tresmon.exe")), "the refused uninstall removed files");
+        QVERIFY(QFile::exists(installed("uninstall.exe")));
         QVERIFY(!registry().isEmpty());
 
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(installed("vigiado/starts.txt")), 40000);

@@ -198,6 +198,42 @@ private slots:
         shoot("after-taskkill");
     }
 
+    // The boxes that carry calls (an alert, the calls not given while it was closed) stay open
+    // under every close from outside: taskkill without /f, and WM_CLOSE sent by another
+    // program. The call stays as the ring left it; the clerk's own key answers the box.
+    void aCloseFromOutsideClosesNoCallBox() {
+        const QDateTime minute = MinuteWithRoom(kRoom);
+        QVERIFY(folder_->write("despertar.xml",
+                               CallsFile({{minute.addSecs(-120), "101"}, {minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        const QString naoDados = QStringLiteral("Despertadores não dados");
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window(naoDados), kStart);
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 305"), kTick + 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesStatus=\"1\""), 20000);
+
+        QProcess taskkill;
+        taskkill.setProcessEnvironment(wine_->environment());
+        taskkill.setProcessChannelMode(QProcess::ForwardedChannels);
+        taskkill.start(WineDesk::wine(), {"taskkill", "/im", "tresmon.exe"});
+        QVERIFY(taskkill.waitForFinished(30000));
+        QTest::qWait(3000);  // taskkill posts its messages: time for them to be handled
+        QVERIFY(wine_->closeFromOutside("Despertar Apto 305"));  // returns once handled
+        QVERIFY(wine_->closeFromOutside(naoDados));
+        shoot("after-closes");
+        QVERIFY2(wine_->window("Despertar Apto 305"), "the alert was closed from outside");
+        QVERIFY2(wine_->window(naoDados), "the missed calls' box was closed from outside");
+        QCOMPARE(program_->state(), QProcess::Running);
+        const QByteArray file = folder_->read("despertar.xml");
+        QCOMPARE(file.count("DesStatus=\"1\""), 1);  // 305 rang; 101 stays pending
+
+        const auto box = wine_->window("Despertar Apto 305");
+        QVERIFY(box && wine_->keyboardTo(*box));
+        display_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!wine_->window("Despertar Apto 305"), 20000);
+        QVERIFY(wine_->window(naoDados));
+    }
+
     // The user logs off: Windows asks every program whether the session may end and then
     // ends it; the program neither asks for the password nor holds the log-off up.
     void theEndOfTheSessionEndsIt() {
@@ -344,8 +380,27 @@ private slots:
             return shown;
         };
         QTRY_VERIFY_WITH_TIMEOUT(preview().has_value(), 30000);
-        shoot("print-preview");
+        shoot("print-preview");              // "Salvar em PDF…" first in its toolbar, in sight
         QVERIFY(!wine_->window("tresmon"));  // no error box
+
+        // Ctrl+S: the system's file dialog; the PDF written there, in the program's typeface.
+        QVERIFY(wine_->keyboardTo(*preview()));
+        display_->key("ctrl+s");
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Salvar em PDF"), 30000);
+        shoot("salvar-em-pdf");
+        const auto saveAs = wine_->window("Salvar em PDF");
+        QVERIFY(saveAs && wine_->keyboardTo(*saveAs));
+        const QString pdf = folder_->path("dia.pdf");
+        display_->type("Z:" + QString(pdf).replace(QLatin1Char('/'), QLatin1Char('\\')));
+        display_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 30000);
+        QProcess pdffonts;
+        pdffonts.start("pdffonts", {pdf});
+        QVERIFY(pdffonts.waitForFinished(30000));
+        const QString fonts = QString::fromUtf8(pdffonts.readAllStandardOutput());
+        QVERIFY2(fonts.contains("Roboto"), qPrintable(fonts));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!wine_->window("Salvar em PDF"), 20000);
         QVERIFY(wine_->keyboardTo(*preview()));
         display_->key("alt+F4");
         QTRY_VERIFY_WITH_TIMEOUT(!wine_->window(kImprimir), 10000);

@@ -96,6 +96,18 @@ WineDesk::Listing WineDesk::list() const {
     return listing;
 }
 
+bool WineDesk::closeFromOutside(const QString& title) const {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(wine(), {lister_, QStringLiteral("close"), title});
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
 QList<WineDesk::Window> WineDesk::windows() const {
     return list().windows;
 }

@@ -49,6 +49,9 @@ public:
     // click in the notification area, where Windows gives the keys to the menu or box that the
     // click opened.
     bool keyboardTo(const Window& window) const;
+    // Sends WM_CLOSE, as another program would, to the windows titled `title`; returns once
+    // they have handled it, false when none was there.
+    bool closeFromOutside(const QString& title) const;
 
 private:
     struct Listing {

@@ -4,6 +4,9 @@
 // then one line per icon in the taskbar's notification area,
 //   tray <TAB> left <TAB> top <TAB> right <TAB> bottom
 // in desktop coordinates, titles in UTF-8.
+//   tresmon_wine_windows close TITLE
+// sends WM_CLOSE, as another program would, to each top-level window titled TITLE, and returns
+// once each has handled it; prints how many it reached.
 #include <windows.h>
 
 #include <cstdio>
@@ -62,9 +65,31 @@ BOOL CALLBACK TrayChild(HWND window, LPARAM) {
     return TRUE;
 }
 
+struct CloseRequest {
+    std::wstring title;
+    int reached = 0;
+};
+
+BOOL CALLBACK CloseTitled(HWND window, LPARAM param) {
+    auto* request = reinterpret_cast<CloseRequest*>(param);
+    wchar_t title[512] = {};
+    GetWindowTextW(window, title, 512);
+    if (request->title != title) return TRUE;
+    DWORD_PTR ignored = 0;
+    if (SendMessageTimeoutW(window, WM_CLOSE, 0, 0, SMTO_NORMAL, 20000, &ignored))
+        ++request->reached;
+    return TRUE;
+}
+
 }  // namespace
 
-int main() {
+int wmain(int argc, wchar_t* argv[]) {
+    if (argc == 3 && std::wstring(argv[1]) == L"close") {
+        CloseRequest request{argv[2]};
+        EnumWindows(CloseTitled, reinterpret_cast<LPARAM>(&request));
+        std::printf("closed %d\n", request.reached);
+        return request.reached > 0 ? 0 : 1;
+    }
     EnumWindows(TopLevel, 0);
     if (HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr))
         EnumChildWindows(taskbar, TrayChild, 0);
