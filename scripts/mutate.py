@@ -4,7 +4,8 @@ are built and run, and the fault is taken back. Reports each as caught or not ca
 
 The faults are listed in tests/mutations.tsv, one a line, tab-separated:
     file  text-to-change  replacement  ctest-regex  what-it-breaks
-The text must occur exactly once in the file. "\\n" and "\\t" in the two texts stand for a
+The text must occur exactly once in the file. A fault in installer/ rebuilds the installer too
+(the Windows program must have been built: scripts/build-windows-program.sh). "\\n" and "\\t" in the two texts stand for a
 line break and a tab. Lines starting with "#" are comments.
 
 Usage: scripts/mutate.py [--build DIR] [--only SUBSTRING] [--list FILE]
@@ -73,6 +74,9 @@ def main():
             with open(path, "w", encoding="utf-8") as f:
                 f.write(original.replace(find, replace))
             code, output = run(["cmake", "--build", args.build], ROOT, 1800)
+            if code == 0 and name.startswith("installer/"):
+                code, output = run([os.path.join(ROOT, "scripts", "build-windows-installer.sh")],
+                                   ROOT, 1800)
             if code != 0:
                 verdict = "caught (does not build)"
             else:
@@ -86,6 +90,8 @@ def main():
         print(f"[{number}] {verdict:28} {name}: {breaks} ({time.time() - started:.0f} s)",
               flush=True)
     run(["cmake", "--build", args.build], ROOT, 1800)  # back to the tree as it is
+    if any(r[1].startswith("installer/") for r in results):
+        run([os.path.join(ROOT, "scripts", "build-windows-installer.sh")], ROOT, 1800)
 
     caught = sum(1 for r in results if r[3].startswith("caught"))
     print(f"\n{caught} of {len(results)} faults caught")
