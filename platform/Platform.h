@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/RunningName.h"
+
 namespace platform {
 
 // The user's regional date and time patterns, in the program's own pattern syntax.
@@ -66,29 +68,28 @@ public:
     // The file-open dialog's filter for programs, e.g. "Executáveis (*.exe)".
     virtual std::string executableFilter() const = 0;
 
-    // The names the running processes count under, or nothing when they cannot be read: each
-    // process's executable file name, and for a process that runs a script, a name that
-    // runningName() gives that script. A zombie counts under none.
-    virtual std::optional<std::vector<std::string>> processNames() = 0;
+    // What the running processes count as: each process's executable file name, and for a
+    // process that runs a script, that script; where only the kernel's cut command name tells a
+    // process, that. Only this desk's processes (this user's and the system's services'); a
+    // zombie counts as nothing. What this program started counts as running while a process
+    // it left in that program's session (or job) runs, by runningName() of the started path.
+    // Nothing when the processes cannot be read. Read afresh at every call: nothing is kept
+    // between calls but what this program started.
+    virtual std::optional<std::vector<RunningName>> processNames() = 0;
 
-    // The same, for a caller that looks only for `wanted` (names as runningName() gives them):
-    // a back end may leave out what none of them could be, as the scripts interpreters run
-    // when no script is wanted.
-    virtual std::optional<std::vector<std::string>> processNamesFor(
-        const std::vector<std::string>& /*wanted*/) {
+    // The same, for a caller that looks only for `wanted`: a back end may leave out what none
+    // of them could be, as the scripts interpreters run when no script is wanted.
+    virtual std::optional<std::vector<RunningName>> processNamesFor(
+        const std::vector<RunningName>& /*wanted*/) {
         return processNames();
     }
 
-    // The name a program started from `path` counts under in processNames(): its file name;
-    // for a link, its target's; for a script, the name its interpreter's process carries.
-    virtual std::string runningName(const std::string& path) const = 0;
-    // Changes whenever a runningName() may have changed since it was last asked: a caller may
-    // keep the names it got while this stays the same. By default it changes at every call.
-    virtual std::uint64_t runningNamesGeneration() const { return ++uncachedGeneration_; }
-    // runningName() of each path, as one pass asks for them: a back end may take in what
-    // changed once for all.
-    virtual std::vector<std::string> runningNames(const std::vector<std::string>& paths) const {
-        std::vector<std::string> names;
+    // What a program started from `path` counts as running: its file name; for a link, its
+    // target's; for a script, the script. Looked at afresh at every call.
+    virtual RunningName runningName(const std::string& path) const = 0;
+    // runningName() of each path, as one pass asks for them.
+    virtual std::vector<RunningName> runningNames(const std::vector<std::string>& paths) const {
+        std::vector<RunningName> names;
         names.reserve(paths.size());
         for (const std::string& path : paths) names.push_back(runningName(path));
         return names;
@@ -118,9 +119,6 @@ public:
     // Opens a file the way the desktop shell does (an executable is started), detached from
     // this process, with `folder` as working directory.
     virtual OpenResult open(const std::string& path, const std::string& folder) = 0;
-
-private:
-    mutable std::uint64_t uncachedGeneration_ = 0;
 };
 
 }  // namespace platform

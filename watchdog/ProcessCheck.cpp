@@ -1,12 +1,14 @@
 #include "watchdog/ProcessCheck.h"
 
 #include <optional>
+#include <unordered_set>
 #include <utility>
 
 #include "base/FileIO.h"
 #include "base/Formats.h"
 #include "base/uFuncao.h"
 #include "watchdog/ExecutableListFile.h"
+#include "watchdog/RunningIndex.h"
 
 namespace watchdog {
 
@@ -21,28 +23,18 @@ std::string CleanListedPath(const std::string& listed) {
     return path;
 }
 
-std::unordered_set<std::string> ProcessCheck::RunningNames(
-    const std::vector<std::string>& snapshot) const {
-    const std::string separators = platform_.pathSeparators();
-    std::unordered_set<std::string> names;
-    names.reserve(snapshot.size() * 2);
-    for (const std::string& process : snapshot) {
-        std::string upper = AsciiUpper(process);
-        // A script's name is a whole path marked "#!": it matches as a whole only.
-        if (upper.rfind("#!", 0) != 0) names.insert(FileNamePart(upper, separators));
-        names.insert(std::move(upper));
+// Each distinct running name with its first entry, in the list's order: a program is requested
+// at most once a pass, by the first entry it is listed under.
+std::vector<ProcessCheck::Entrada> ProcessCheck::Distintas(
+    const std::vector<platform::RunningName>& names) const {
+    std::vector<Entrada> distintas;
+    std::unordered_set<std::string> seen;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const bool script = names[i].kind == platform::RunningName::Kind::Script;
+        if (seen.insert((script ? "S" : "P") + AsciiUpper(names[i].text)).second)
+            distintas.push_back({names[i], i});
     }
-    return names;
-}
-
-bool ProcessCheck::ListProcess(const std::unordered_set<std::string>& running,
-                               const std::string& pExecutavel) {
-    return running.count(AsciiUpper(pExecutavel)) > 0;
-}
-
-bool ProcessCheck::ListProcess(const std::vector<std::string>& snapshot,
-                               const std::string& pExecutavel) const {
-    return ListProcess(RunningNames(snapshot), pExecutavel);
+    return distintas;
 }
 
 std::vector<std::string> ProcessCheck::ProgramaAberto() {
@@ -54,10 +46,8 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
         ~Done() { flag = false; }
     } done{running_};
 
-    // The list is parsed again only when setup.ini's bytes changed, and its names (under what
-    // each entry's start runs: a link's target, a script's interpreter) asked for again only
-    // when the back end says they may have changed: a pass over a long list nobody edited reads
-    // one file, and looks up each distinct name once.
+    // The list is parsed again only when setup.ini's bytes changed, which are read at every
+    // pass; what each entry runs as (a link's target, a script) is asked afresh every time.
     std::string bytes = ReadFileBytes(SetupIniPath(platform_)).value_or(std::string());
     if (!listRead_ || bytes != listBytes_) {
         listPaths_.clear();
@@ -66,40 +56,26 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
                 listPaths_.push_back(std::move(path));
         listBytes_ = std::move(bytes);
         listRead_ = true;
-        namesRead_ = false;
     }
     if (listPaths_.empty()) return log;
-    if (!namesRead_ || platform_.runningNamesGeneration() != namesGeneration_) {
-        const std::vector<std::string> names = platform_.runningNames(listPaths_);
-        namesGeneration_ = platform_.runningNamesGeneration();
-        namesRead_ = true;
-        // Each distinct name with its first entry, in the list's order: a program is requested
-        // at most once a pass, by the first entry it is listed under.
-        distinctNames_.clear();
-        wantedNames_.clear();
-        const std::string separators = platform_.pathSeparators();
-        std::unordered_set<std::string> seen;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            if (!seen.insert(AsciiUpper(names[i])).second) continue;
-            const std::string& path = listPaths_[i];
-            distinctNames_.push_back({AsciiUpper(names[i]), i, FileNamePart(path, separators),
-                                      FolderPart(path, separators)});
-            wantedNames_.push_back(names[i]);
-        }
-    }
-    const std::optional<std::vector<std::string>> snapshot =
-        platform_.processNamesFor(wantedNames_);
+    const std::vector<Entrada> entradas = Distintas(platform_.runningNames(listPaths_));
+    std::vector<platform::RunningName> wanted;
+    wanted.reserve(entradas.size());
+    for (const Entrada& entrada : entradas) wanted.push_back(entrada.nome);
+    const std::optional<std::vector<platform::RunningName>> snapshot =
+        platform_.processNamesFor(wanted);
     if (!snapshot) {
         // Without the list every program would look missing and start twice.
         log.push_back("Lista de processos não pôde ser lida " + DateTimeToStr(clock_.Now()));
         return log;
     }
-    const std::unordered_set<std::string> running = RunningNames(*snapshot);
-    for (const Entrada& entrada : distinctNames_) {
-        if (running.count(entrada.nome)) continue;
+    const RunningIndex running(*snapshot, platform_.pathSeparators());
+    const std::string separators = platform_.pathSeparators();
+    for (const Entrada& entrada : entradas) {
+        if (running.Find(entrada.nome).running) continue;
         const std::string& path = listPaths_[entrada.primeira];
-        const std::string& vExecutavel = entrada.programa;
-        const platform::OpenResult result = platform_.open(path, entrada.pasta);
+        const std::string vExecutavel = FileNamePart(path, separators);
+        const platform::OpenResult result = platform_.open(path, FolderPart(path, separators));
         if (result.ok) {
             const TDateTime agora = clock_.Now();
             log.push_back(vExecutavel + " foi aberto " + DateTimeToStr(agora));
@@ -116,13 +92,13 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
 
 std::optional<std::vector<std::optional<EstadoDoPrograma>>> ProcessCheck::Estados(
     const std::vector<std::string>& linhas) const {
-    const std::optional<std::vector<std::string>> snapshot = platform_.processNames();
+    const std::optional<std::vector<platform::RunningName>> snapshot = platform_.processNames();
     if (!snapshot) return std::nullopt;
-    const std::unordered_set<std::string> running = RunningNames(*snapshot);
+    const RunningIndex running(*snapshot, platform_.pathSeparators());
     const TDateTime agora = clock_.Now();
     std::vector<std::string> paths;
     for (const std::string& linha : linhas) paths.push_back(CleanListedPath(linha));
-    const std::vector<std::string> names = platform_.runningNames(paths);
+    const std::vector<platform::RunningName> names = platform_.runningNames(paths);
     std::vector<std::optional<EstadoDoPrograma>> estados;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
@@ -131,10 +107,12 @@ std::optional<std::vector<std::optional<EstadoDoPrograma>>> ProcessCheck::Estado
             continue;
         }
         EstadoDoPrograma estado;
-        if (running.count(AsciiUpper(names[i])))
+        if (const RunningIndex::Found found = running.Find(names[i]); found.running) {
             estado.situacao = Situacao::Rodando;
-        else if (!FileExists(path))
+            estado.mantidoPor = found.heldBy;
+        } else if (!FileExists(path)) {
             estado.situacao = Situacao::SemArquivo;
+        }
         estado.ultimaAbertura = history_.LastStart(path);
         estado.aberturasHoje = history_.StartsOnDay(path, agora);
         estados.push_back(estado);

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -19,6 +18,8 @@ struct EstadoDoPrograma {
     Situacao situacao = Situacao::Parado;
     std::optional<TDateTime> ultimaAbertura;  // by this program, in this run
     int aberturasHoje = 0;
+    // Running only because a process a start of it left in its session runs on: that one.
+    std::string mantidoPor;
 };
 
 // The watchdog's pass: every listed executable that is not running is started.
@@ -30,16 +31,6 @@ public:
     // One pass over the stored list; returns the log lines it produced. One process snapshot
     // at most, none for an empty list; a program is requested at most once per pass.
     std::vector<std::string> ProgramaAberto();
-
-    // True when a process of `snapshot` has the file name `pExecutavel` (letters a to z in any
-    // case; the folder of the process's name is ignored).
-    bool ListProcess(const std::vector<std::string>& snapshot,
-                     const std::string& pExecutavel) const;
-    // The same test against the names of RunningNames(snapshot).
-    static bool ListProcess(const std::unordered_set<std::string>& running,
-                            const std::string& pExecutavel);
-    // Every process's name and its file name, upper-cased: built once per pass.
-    std::unordered_set<std::string> RunningNames(const std::vector<std::string>& snapshot) const;
 
     // The state of each of the list editor's rows (stored elements); nothing for an empty row,
     // and nothing at all when the process list cannot be read.
@@ -56,18 +47,12 @@ private:
     bool listRead_ = false;
     std::string listBytes_;
     std::vector<std::string> listPaths_;
-    // The paths' distinct running names, each with its first path; kept while the back end's
-    // names stay as they were.
-    bool namesRead_ = false;
-    std::uint64_t namesGeneration_ = 0;
+    // What each listed path runs as, asked afresh at every pass.
     struct Entrada {
-        std::string nome;      // upper-cased running name
+        platform::RunningName nome;
         std::size_t primeira;  // its first path
-        std::string programa;  // that path's file name and folder
-        std::string pasta;
     };
-    std::vector<Entrada> distinctNames_;
-    std::vector<std::string> wantedNames_;
+    std::vector<Entrada> Distintas(const std::vector<platform::RunningName>& names) const;
     StartHistory history_;
 };
 

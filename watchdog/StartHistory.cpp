@@ -10,9 +10,11 @@ namespace {
 const TDateTime kWindow = StartHistory::kWindowMinutes / (24.0 * 60.0);
 
 // Within the window: less than its length ago, to the millisecond (a start exactly ten
-// minutes ago is out, whatever the rounding of the day fractions).
+// minutes ago is out, whatever the rounding of the day fractions). A start "after" now is one
+// of before a clock set back: it is not counted as recent.
 bool Recent(TDateTime t, TDateTime agora) {
-    return std::llround((agora - t) * 86400000.0) < StartHistory::kWindowMinutes * 60000LL;
+    const long long ago = std::llround((agora - t) * 86400000.0);
+    return ago >= 0 && ago < StartHistory::kWindowMinutes * 60000LL;
 }
 
 }  // namespace

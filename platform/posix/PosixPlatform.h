@@ -4,10 +4,8 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 #include "platform/Platform.h"
-#include "platform/posix/ListedFiles.h"
 
 namespace platform {
 
@@ -30,12 +28,10 @@ public:
     std::string pathSeparators() const override { return "/"; }
     std::string executableFilter() const override { return "Executáveis (*)"; }
     // This user's processes and those of the system's accounts.
-    std::optional<std::vector<std::string>> processNames() override;
-    std::optional<std::vector<std::string>> processNamesFor(
-        const std::vector<std::string>& wanted) override;
-    std::string runningName(const std::string& path) const override;
-    std::vector<std::string> runningNames(const std::vector<std::string>& paths) const override;
-    std::uint64_t runningNamesGeneration() const override { return listedFiles_.Generation(); }
+    std::optional<std::vector<RunningName>> processNames() override;
+    std::optional<std::vector<RunningName>> processNamesFor(
+        const std::vector<RunningName>& wanted) override;
+    RunningName runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
@@ -47,7 +43,7 @@ public:
     std::string LockFolder() const;
 
 private:
-    std::optional<std::vector<std::string>> ScanProcesses(bool withScripts);
+    std::optional<std::vector<RunningName>> ScanProcesses(bool withScripts);
 
     std::string runtimeRoot_;
     std::string home_;
@@ -59,19 +55,10 @@ private:
         std::chrono::steady_clock::time_point started;
     };
     std::map<std::string, StartedSession> sessions_;
-    mutable ListedFiles listedFiles_;
-    // The processes of the last scan, by id, with what was worked out for each.
-    struct SeenProcess {
-        unsigned long long scan = 0;
-        unsigned long long started = 0;
-        std::string comm;
-        bool known = false;
-        std::string name;
-        std::optional<std::string> script;  // read once a script is wanted
-    };
-    std::unordered_map<int, SeenProcess> seen_;
-    unsigned long long scan_ = 0;
 };
+
+// `path` made whole against the working folder.
+std::string WholePath(const std::string& path);
 
 // One name per display, however it is written: ":0", ":0.0", ":00", "unix:0" and
 // "localhost:0" are one.

@@ -12,8 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
-#include <set>
+#include <string_view>
+#include <vector>
 
 #include "platform/posix/PosixPlatform.h"
 
@@ -26,7 +29,8 @@ std::string BaseName(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// A /proc file is read at every pass for every process: plain system calls, no stream.
+// A /proc file is read at every pass for every process: plain system calls, no stream. A
+// process that ends under the read leaves what was read, or nothing.
 std::string ReadSmallFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
@@ -44,7 +48,8 @@ std::string ReadSmallFile(const std::string& path) {
     return bytes;
 }
 
-std::string ExecutableLinkName(const std::string& procDir) {
+// The executable's path; empty where the link cannot be read (another user's process).
+std::string ExecutableLink(const std::string& procDir) {
     char buf[4096];
     const ssize_t n = ::readlink((procDir + "/exe").c_str(), buf, sizeof buf - 1);
     if (n <= 0) return {};
@@ -53,31 +58,114 @@ std::string ExecutableLinkName(const std::string& procDir) {
     if (target.size() > kDeleted.size() &&
         target.compare(target.size() - kDeleted.size(), kDeleted.size(), kDeleted) == 0)
         target.resize(target.size() - kDeleted.size());
-    return BaseName(target);
+    return target;
 }
 
-// The name a process counts under: its executable's file name; for a script started through
-// its #! line the script's file name (the kernel records it as the command name, `comm`, while
-// the executable is the interpreter); where the executable link is hidden, the command name.
-// None for a kernel thread. The command line is read only where it decides, into `cmdline`.
-std::string ProcessName(const std::string& procDir, const std::string& comm,
-                        std::optional<std::string>& cmdline) {
-    const auto commandLine = [&]() -> const std::string& {
-        if (!cmdline) cmdline = ReadSmallFile(procDir + "/cmdline");
-        return *cmdline;
-    };
-    const std::string exe = ExecutableLinkName(procDir);
-    // No executable and no command line: a kernel thread (or a zombie), which runs nothing.
-    if (exe.empty() && commandLine().empty()) return {};
-    if (exe.empty()) return comm;
-    if (comm.empty() || exe.compare(0, comm.size(), comm) == 0) return exe;
-    const std::string& args = commandLine();
-    std::size_t start = args.find('\0');
-    for (int arg = 1; arg <= 3 && start != std::string::npos && start + 1 < args.size(); ++arg) {
-        const std::size_t end = args.find('\0', start + 1);
-        const std::string name = BaseName(args.substr(start + 1, end - start - 1));
+// The command line's arguments.
+std::vector<std::string> Arguments(const std::string& cmdline) {
+    std::vector<std::string> args;
+    for (std::size_t start = 0; start < cmdline.size();) {
+        const std::size_t end = cmdline.find('\0', start);
+        args.push_back(cmdline.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return args;
+}
+
+// The kernel keeps a command name of at most this many bytes: a longer one is cut.
+constexpr std::size_t kCommandNameBytes = 15;
+
+// What a process's status file tells: its command name, whether it runs (a zombie runs
+// nothing), its real user and its session.
+struct ProcessStatus {
+    std::string comm;
+    bool zombie = false;
+    bool hasUser = false;
+    unsigned user = 0;
+    int session = 0;
+};
+
+// The command name as status escapes it ("\n", "\\").
+std::string Unescaped(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char next = text[++i];
+        out += next == 'n' ? '\n' : next == 't' ? '\t' : next;
+    }
+    return out;
+}
+
+ProcessStatus ParseStatus(const std::string& text) {
+    ProcessStatus status;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + start, end - start);
+        const auto value = [&](std::string_view key) -> std::optional<std::string_view> {
+            if (line.substr(0, key.size()) != key) return std::nullopt;
+            std::string_view rest = line.substr(key.size());
+            while (!rest.empty() && (rest.front() == '\t' || rest.front() == ' '))
+                rest.remove_prefix(1);
+            return rest;
+        };
+        if (const auto name = value("Name:")) {
+            status.comm = Unescaped(std::string(*name));
+        } else if (const auto state = value("State:")) {
+            status.zombie = !state->empty() && state->front() == 'Z';
+        } else if (const auto uid = value("Uid:")) {
+            // Real, effective, saved and file-system ids: the first is who runs it.
+            status.hasUser = !uid->empty();
+            status.user =
+                static_cast<unsigned>(std::strtoul(std::string(*uid).c_str(), nullptr, 10));
+        } else if (const auto sid = value("NSsid:")) {
+            status.session = std::atoi(std::string(*sid).c_str());
+        }
+        start = end + 1;
+    }
+    return status;
+}
+
+// A process's session from its stat line (6th field), for kernels whose status lacks it.
+int SessionFromStat(const std::string& procDir) {
+    const std::string line = ReadSmallFile(procDir + "/stat");
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos) return 0;
+    const char* at = line.c_str() + close + 2;
+    for (int field = 3; field < 6 && at != nullptr; ++field) {
+        at = std::strchr(at, ' ');
+        if (at != nullptr) ++at;
+    }
+    return at != nullptr ? std::atoi(at) : 0;
+}
+
+// What a process counts as: its executable's file name; for a script started through its #!
+// line, the script's file name (the kernel records it as the command name while the executable
+// is the interpreter). Where the executable cannot be read (another user's process), the
+// command line's first argument when it is the command name in full, else the command name,
+// cut as the kernel cuts it. Nothing for a kernel thread.
+// The command line is read only where it decides.
+std::optional<RunningName> ProgramName(const std::string& procDir, const std::string& comm,
+                                       const std::function<const std::string&()>& cmdline) {
+    const std::string exe = BaseName(ExecutableLink(procDir));
+    if (!comm.empty() && exe.compare(0, comm.size(), comm) == 0) return exe;
+    const std::vector<std::string> args = Arguments(cmdline());
+    if (exe.empty()) {
+        // No executable and no command line: a kernel thread, which runs nothing.
+        if (args.empty()) return std::nullopt;
+        const std::string first = BaseName(args.front());
+        if (!first.empty() && first.compare(0, comm.size(), comm) == 0) return first;
+        if (comm.size() >= kCommandNameBytes) return RunningName::Cut(comm);
+        return comm;
+    }
+    if (comm.empty()) return exe;
+    for (std::size_t arg = 1; arg <= 3 && arg < args.size(); ++arg) {
+        const std::string name = BaseName(args[arg]);
         if (name.compare(0, comm.size(), comm) == 0) return name;
-        start = end;
     }
     return exe;
 }
@@ -86,62 +174,22 @@ std::string ProcessName(const std::string& procDir, const std::string& comm,
 // argument that is no option, made whole against the process's working folder when it is
 // relative (a script started by hand as "./leitor.sh"). An interpreter gets the script that
 // way, through env too.
-std::string ScriptName(const std::string& procDir, const std::string& cmdline) {
-    std::size_t start = cmdline.find('\0');
-    while (start != std::string::npos && start + 1 < cmdline.size()) {
-        const std::size_t end = cmdline.find('\0', start + 1);
-        const std::string arg = cmdline.substr(start + 1, end - start - 1);
-        if (arg.empty()) return {};
-        if (arg[0] == '-') {
-            start = end;
-            continue;
-        }
-        if (arg[0] == '/') return "#!" + arg;
+std::optional<RunningName> ScriptName(const std::string& procDir, const std::string& cmdline) {
+    const std::vector<std::string> args = Arguments(cmdline);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.empty()) return std::nullopt;
+        if (arg[0] == '-') continue;
+        if (arg[0] == '/') return RunningName::Script(arg);
         char cwd[4096];
         const ssize_t n = ::readlink((procDir + "/cwd").c_str(), cwd, sizeof cwd - 1);
-        if (n <= 0) return {};
-        return "#!" + (std::filesystem::path(std::string(cwd, static_cast<std::size_t>(n))) / arg)
-                          .lexically_normal()
-                          .string();
+        if (n <= 0) return std::nullopt;
+        return RunningName::Script(
+            (std::filesystem::path(std::string(cwd, static_cast<std::size_t>(n))) / arg)
+                .lexically_normal()
+                .string());
     }
-    return {};
-}
-
-// What a process's stat line tells: its command name, whether it runs (a zombie runs nothing),
-// its session, and when it started (with its id, what names this one process).
-struct ProcessStat {
-    std::string comm;
-    bool zombie = false;
-    int session = 0;
-    unsigned long long started = 0;
-};
-
-std::optional<ProcessStat> ParseStat(const std::string& line) {
-    const std::size_t open = line.find('(');
-    const std::size_t close = line.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || close < open ||
-        close + 2 >= line.size())
-        return std::nullopt;
-    ProcessStat stat;
-    stat.comm = line.substr(open + 1, close - open - 1);
-    stat.zombie = line[close + 2] == 'Z';
-    // Fields from the state (3) on, blank-separated: the session is 6th, the start time 22nd.
-    const char* at = line.c_str() + close + 2;
-    for (int field = 3; field <= 22 && *at != '\0'; ++field) {
-        if (field == 6) stat.session = std::atoi(at);
-        if (field == 22) stat.started = std::strtoull(at, nullptr, 10);
-        at = std::strchr(at, ' ');
-        if (at == nullptr) break;
-        ++at;
-    }
-    return stat;
-}
-
-std::string WholePath(const std::string& path) {
-    if (path.empty() || path.front() == '/') return path;
-    char cwd[4096];
-    if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
-    return std::string(cwd) + "/" + path;
+    return std::nullopt;
 }
 
 std::string Reason(int error) {
@@ -229,70 +277,56 @@ int SpawnDetached(const std::vector<std::string>& args, const std::string& folde
 
 }  // namespace
 
-std::optional<std::vector<std::string>> PosixPlatform::processNames() {
+std::optional<std::vector<RunningName>> PosixPlatform::processNames() {
     return ScanProcesses(true);
 }
 
-// A script is known by its command line; without one wanted, most command lines go unread.
-std::optional<std::vector<std::string>> PosixPlatform::processNamesFor(
-    const std::vector<std::string>& wanted) {
-    const bool scripts = std::any_of(wanted.begin(), wanted.end(), [](const std::string& name) {
-        return name.rfind("#!", 0) == 0;
+// A script is known by its command line; without one wanted, the command lines of processes
+// whose executable tells their name go unread.
+std::optional<std::vector<RunningName>> PosixPlatform::processNamesFor(
+    const std::vector<RunningName>& wanted) {
+    const bool scripts = std::any_of(wanted.begin(), wanted.end(), [](const RunningName& name) {
+        return name.kind == RunningName::Kind::Script;
     });
     return ScanProcesses(scripts);
 }
 
-std::optional<std::vector<std::string>> PosixPlatform::ScanProcesses(bool withScripts) {
+// Every process is read afresh: its status, its executable and, where it decides, its command
+// line. Nothing of a process is kept from one scan to the next, so no scan answers from what
+// another saw.
+std::optional<std::vector<RunningName>> PosixPlatform::ScanProcesses(bool withScripts) {
     DIR* proc = ::opendir("/proc");
     if (proc == nullptr) return std::nullopt;
-    std::vector<std::string> names;
-    std::set<int> liveSessions;
-    ++scan_;
+    std::vector<RunningName> names;
+    // The sessions of what this program started, with a process that runs in each.
+    std::map<int, std::string> liveSessions;
     while (const dirent* entry = ::readdir(proc)) {
         if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;
         const std::string procDir = std::string("/proc/") + entry->d_name;
-        // One file a process: its stat line, and its owner from the open file.
-        const int fd = ::open((procDir + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        struct stat owner {};
-        const bool owned = ::fstat(fd, &owner) == 0;
-        char line[1024];
-        ssize_t n;
-        while ((n = ::read(fd, line, sizeof line - 1)) < 0 && errno == EINTR) {
+        const std::string statusText = ReadSmallFile(procDir + "/status");
+        if (statusText.empty()) continue;  // it ended meanwhile
+        ProcessStatus status = ParseStatus(statusText);
+        if (status.zombie || !status.hasUser) continue;
+        // Only this desk's: this user's processes and the system's services, by who really
+        // runs them (a process that made itself undumpable is still its user's). A program
+        // another user runs under the same name does not stand in for ours.
+        if (status.user != user_ && status.user >= kFirstUserId) continue;
+        std::optional<std::string> read;
+        const auto cmdline = [&]() -> const std::string& {
+            if (!read) read = ReadSmallFile(procDir + "/cmdline");
+            return *read;
+        };
+        const std::optional<RunningName> name = ProgramName(procDir, status.comm, cmdline);
+        if (!name) continue;
+        names.push_back(*name);
+        if (withScripts)
+            if (std::optional<RunningName> script = ScriptName(procDir, cmdline()))
+                names.push_back(std::move(*script));
+        if (!sessions_.empty()) {
+            if (status.session == 0) status.session = SessionFromStat(procDir);
+            liveSessions.emplace(status.session, name->text);
         }
-        ::close(fd);
-        if (!owned || n <= 0) continue;
-        const std::optional<ProcessStat> stat = ParseStat(std::string(line, std::size_t(n)));
-        if (!stat || stat->zombie) continue;
-        if (!sessions_.empty()) liveSessions.insert(stat->session);
-        // Only this desk's: this user's processes and the system's services. A program another
-        // user runs under the same name does not stand in for ours.
-        if (owner.st_uid != user_ && owner.st_uid >= kFirstUserId) continue;
-        // A process's names are worked out when it is first seen, and again when it runs
-        // another program (its command name changes): a pass over processes seen before
-        // reads nothing more.
-        SeenProcess& seen = seen_[std::atoi(entry->d_name)];
-        seen.scan = scan_;
-        std::optional<std::string> cmdline;
-        if (seen.started != stat->started || seen.comm != stat->comm || !seen.known) {
-            seen = {scan_,
-                    stat->started,
-                    stat->comm,
-                    true,
-                    ProcessName(procDir, stat->comm, cmdline),
-                    std::nullopt};
-        }
-        if (seen.name.empty()) continue;
-        names.push_back(seen.name);
-        if (!withScripts) continue;
-        if (!seen.script) {
-            if (!cmdline) cmdline = ReadSmallFile(procDir + "/cmdline");
-            seen.script = ScriptName(procDir, *cmdline);
-        }
-        if (!seen.script->empty()) names.push_back(*seen.script);
     }
-    for (auto it = seen_.begin(); it != seen_.end();)
-        it = it->second.scan == scan_ ? std::next(it) : seen_.erase(it);
     ::closedir(proc);
     // What this program started counts as running while anything in its session runs: a
     // launcher that execs its program, or starts it in the background and ends, is not started
@@ -300,28 +334,16 @@ std::optional<std::vector<std::string>> PosixPlatform::ScanProcesses(bool withSc
     // a launcher may have ended before the program it started is listed.
     const auto now = std::chrono::steady_clock::now();
     for (auto it = sessions_.begin(); it != sessions_.end();) {
-        if (liveSessions.count(it->second.id) != 0) {
-            names.push_back(runningName(it->first));
+        if (const auto live = liveSessions.find(it->second.id); live != liveSessions.end()) {
+            RunningName started = runningName(it->first);
+            started.heldBy = live->second;
+            names.push_back(std::move(started));
         } else if (now - it->second.started > std::chrono::seconds(2)) {
             it = sessions_.erase(it);
             continue;
         }
         ++it;
     }
-    return names;
-}
-
-std::string PosixPlatform::runningName(const std::string& path) const {
-    return runningNames({path}).front();
-}
-
-std::vector<std::string> PosixPlatform::runningNames(const std::vector<std::string>& paths) const {
-    listedFiles_.BeginLooks();
-    std::vector<std::string> names;
-    names.reserve(paths.size());
-    for (const std::string& path : paths)
-        names.push_back(
-            listedFiles_.NameOf(path.empty() || path[0] != '/' ? WholePath(path) : path));
     return names;
 }
 

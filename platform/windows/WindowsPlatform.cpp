@@ -213,6 +213,22 @@ LocalTime WindowsPlatform::localNow() const {
 
 namespace {
 
+// The name of a process of `job`, from the snapshot's names by id.
+std::string FirstProcessOf(HANDLE job, const std::map<DWORD, std::string>& byId) {
+    struct {
+        JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+        ULONG_PTR more[63];
+    } ids{};
+    ids.list.NumberOfAssignedProcesses = 64;
+    if (!QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr))
+        return {};
+    for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i)
+        if (const auto found = byId.find(static_cast<DWORD>(ids.list.ProcessIdList[i]));
+            found != byId.end())
+            return found->second;
+    return {};
+}
+
 // Our own codes (bit 29: an application's): the file may not be written by this user, and
 // the folder takes no new file.
 constexpr DWORD kNoWriteRight = 0x20000001;
@@ -355,10 +371,11 @@ WindowsPlatform::~WindowsPlatform() {
     for (const auto& [path, job] : jobs_) CloseHandle(job);
 }
 
-std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
+std::optional<std::vector<RunningName>> WindowsPlatform::processNames() {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return std::nullopt;
-    std::vector<std::string> names;
+    std::vector<RunningName> names;
+    std::map<DWORD, std::string> byId;  // for what keeps a started program's job alive
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     DWORD ownSession = 0;
@@ -373,6 +390,7 @@ std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
             session != 0)
             continue;
         names.push_back(Utf8(entry.szExeFile));
+        byId.emplace(entry.th32ProcessID, names.back().text);
     }
     CloseHandle(snapshot);
     // What this program started counts as running while anything in its job runs: a batch
@@ -382,7 +400,9 @@ std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
         if (QueryInformationJobObject(it->second, JobObjectBasicAccountingInformation, &accounting,
                                       sizeof accounting, nullptr) &&
             accounting.ActiveProcesses > 0) {
-            names.push_back(runningName(it->first));
+            RunningName started = runningName(it->first);
+            started.heldBy = FirstProcessOf(it->second, byId);
+            names.push_back(std::move(started));
             ++it;
         } else {
             CloseHandle(it->second);
@@ -391,7 +411,9 @@ std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
     }
     for (auto it = batchProcesses_.begin(); it != batchProcesses_.end();) {
         if (WaitForSingleObject(it->second, 0) == WAIT_TIMEOUT) {
-            names.push_back("#!" + it->first);
+            RunningName started = RunningName::Script(it->first);
+            started.heldBy = "cmd.exe";
+            names.push_back(std::move(started));
             ++it;
         } else {
             CloseHandle(it->second);
@@ -401,8 +423,10 @@ std::optional<std::vector<std::string>> WindowsPlatform::processNames() {
     return names;
 }
 
-std::string WindowsPlatform::runningName(const std::string& path) const {
-    if (IsBatchFile(path)) return "#!" + path;
+RunningName WindowsPlatform::runningName(const std::string& path) const {
+    // Windows shows no other process's command line: a batch file is known by what this
+    // program started for it.
+    if (IsBatchFile(path)) return RunningName::Script(path);
     if (LowerExtension(path) == ".lnk") {
         WIN32_FILE_ATTRIBUTE_DATA data{};
         if (!GetFileAttributesExW(Wide(path).c_str(), GetFileExInfoStandard, &data)) {

@@ -25,8 +25,8 @@ public:
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
     std::string executableFilter() const override { return "Executáveis (*.exe)"; }
-    std::optional<std::vector<std::string>> processNames() override;
-    std::string runningName(const std::string& path) const override;
+    std::optional<std::vector<RunningName>> processNames() override;
+    RunningName runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool playAlarm(const std::string& wavPath) override;
     bool hasAudioOutput() const override;

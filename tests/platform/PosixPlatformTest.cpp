@@ -179,7 +179,7 @@ TEST(PosixPlatform, AListedProgramIsStartedOnceHoweverItRuns) {
         PlatformInFolder platform(folder.path());
         MockClock clock(EncodeDate(2024, 12, 9));
         watchdog::ProcessCheck check(platform, clock);
-        const std::string runs = platform.runningName(listed);
+        const std::string runs = Shown(platform.runningName(listed));
         StopAtEnd stop{folder, platform, runs};
 
         EXPECT_EQ(check.ProgramaAberto().size(), 1u);
@@ -735,8 +735,8 @@ TEST(PosixPlatform, APlaybackDeviceIsSoundOutput) {
     EXPECT_FALSE(platform::HasPlaybackDevice("/nonexistent/snd"));
 }
 
-// What a listed file runs under is kept between looks and known again at the first look after
-// the file, or its folder, changed; a folder reached through a link is looked into every time.
+// What a listed file runs under is known afresh at the first look after the file, or a folder
+// on its way, changed.
 TEST(PosixPlatform, ARunningNameFollowsTheFileAsItChanges) {
     const std::string program =
         "\x7f"
@@ -815,43 +815,18 @@ TEST(PosixPlatform, ARunningNameFollowsTheFileAsItChanges) {
             return name == "#!" ? "#!" + listed : name.empty() ? std::string("leitor") : name;
         };
         platform::PosixPlatform posix;
-        EXPECT_EQ(posix.runningName(listed), expected(before));
-        EXPECT_EQ(posix.runningNames({listed, listed}),
-                  (std::vector<std::string>{expected(before), expected(before)}));
+        EXPECT_EQ(Shown(posix.runningName(listed)), expected(before));
+        const auto both = posix.runningNames({listed, listed});
+        EXPECT_EQ(Shown(both.at(0)), expected(before));
+        EXPECT_EQ(Shown(both.at(1)), expected(before));
         c.change(folder, dir);
-        EXPECT_EQ(posix.runningName(listed), expected(c.after));
-        EXPECT_EQ(posix.runningNames({listed}).front(), expected(c.after));
+        EXPECT_EQ(Shown(posix.runningName(listed)), expected(c.after));
+        EXPECT_EQ(Shown(posix.runningNames({listed}).front()), expected(c.after));
     }
 }
 
-// The names' generation stays while nothing changes, so that a pass may keep the names it got;
-// it moves with a change in a watched folder, and at every look when a name is looked at every
-// time (a link's).
-TEST(PosixPlatform, TheNamesGenerationMovesOnlyWhenANameMayHaveChanged) {
-    TempFolder folder;
-    std::filesystem::create_directory(folder.file("pasta"));
-    folder.write("pasta/prog",
-                 "\x7f"
-                 "ELF");
-    const std::string prog = folder.file("pasta/prog");
-    platform::PosixPlatform posix;
-    EXPECT_EQ(posix.runningNames({prog}).front(), "prog");
-    const std::uint64_t steady = posix.runningNamesGeneration();
-    EXPECT_EQ(posix.runningNamesGeneration(), steady);
-    folder.write("pasta/prog", "#!/bin/sh\n");
-    const std::uint64_t changed = posix.runningNamesGeneration();
-    EXPECT_NE(changed, steady);
-    EXPECT_EQ(posix.runningNames({prog}).front(), "#!" + prog);
-    EXPECT_EQ(posix.runningNamesGeneration(), posix.runningNamesGeneration());
-
-    std::filesystem::create_symlink(prog, folder.file("ligacao"));
-    posix.runningNames({prog, folder.file("ligacao")});
-    EXPECT_NE(posix.runningNamesGeneration(), posix.runningNamesGeneration());
-}
-
-// The watchdog keeps its names between passes, and still sees a listed program replaced by a
-// script of the same name: the program started by hand runs on, the script does not, so the
-// script is started.
+// The watchdog sees a listed program replaced by a script of the same name between passes: the
+// program started by hand runs on, the script does not, so the script is started.
 TEST(PosixPlatform, TheWatchdogSeesAListedFileChangeBetweenPasses) {
     TempFolder folder;
     const std::string listed = Sleeper(folder, "prog");
@@ -872,8 +847,7 @@ TEST(PosixPlatform, TheWatchdogSeesAListedFileChangeBetweenPasses) {
     StopAtEnd stopScript{folder, platform, "#!" + listed};
 }
 
-// A process's names are worked out when it is first seen and kept while it runs the same
-// program; one that runs another program (the same process id) is known by the new one.
+// A process that runs another program (the same process id) is known by the new one.
 TEST(PosixPlatform, AProcessThatRunsAnotherProgramIsKnownByIt) {
     TempFolder folder;
     const std::string sleeper = Sleeper(folder, "dorminhoco");
@@ -891,10 +865,7 @@ TEST(PosixPlatform, AProcessThatRunsAnotherProgramIsKnownByIt) {
     }
     ::close(go[0]);
     platform::PosixPlatform posix;
-    const auto hasSleeper = [&] {
-        const auto names = posix.processNames().value_or(std::vector<std::string>{});
-        return std::find(names.begin(), names.end(), "dorminhoco") != names.end();
-    };
+    const auto hasSleeper = [&] { return Running(posix, "dorminhoco"); };
     EXPECT_FALSE(hasSleeper());
     EXPECT_FALSE(hasSleeper());
     ASSERT_EQ(::write(go[1], "\n", 1), 1);

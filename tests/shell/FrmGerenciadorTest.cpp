@@ -232,7 +232,7 @@ private slots:
         folder.write("despertar.wav", WaveBytes());
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
-        fake.processes = std::vector<std::string>{"caixa"};
+        fake.processes = std::vector<platform::RunningName>{"caixa"};
         MockClock clock(kAgora);
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         Tick(tmAbrirExecutavel(w));  // the pass runs from the event loop, after the tick

@@ -26,12 +26,12 @@ std::unique_ptr<InstanceLock> FakePlatform::acquireInstanceLock(const std::strin
     return std::make_unique<FakeLock>(heldLocks_, name);
 }
 
-std::optional<std::vector<std::string>> FakePlatform::processNames() {
+std::optional<std::vector<RunningName>> FakePlatform::processNames() {
     ++snapshots;
     return processes;
 }
 
-std::string FakePlatform::runningName(const std::string& path) const {
+RunningName FakePlatform::runningName(const std::string& path) const {
     if (const auto named = runningNames.find(path); named != runningNames.end())
         return named->second;
     return FileNamePart(path, separators);

@@ -21,10 +21,10 @@ public:
     LocalTime localNow() const override { return {}; }
     std::string pathSeparators() const override { return separators; }
     std::string executableFilter() const override { return "Executáveis (*)"; }
-    std::optional<std::vector<std::string>> processNames() override;
+    std::optional<std::vector<RunningName>> processNames() override;
     bool hasAudioOutput() const override { return audioOutput; }
     // The file name, unless `runningNames` says otherwise for the path.
-    std::string runningName(const std::string& path) const override;
+    RunningName runningName(const std::string& path) const override;
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
@@ -42,8 +42,8 @@ public:
     std::string separators = HostSeparators();
 
     // Process list: nothing means the snapshot fails.
-    std::optional<std::vector<std::string>> processes = std::vector<std::string>{};
-    std::map<std::string, std::string> runningNames;
+    std::optional<std::vector<RunningName>> processes = std::vector<RunningName>{};
+    std::map<std::string, RunningName> runningNames;
     int snapshots = 0;  // snapshots taken
     struct OpenCall {
         std::string path;

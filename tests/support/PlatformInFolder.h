@@ -22,21 +22,19 @@ public:
     platform::LocalTime localNow() const override { return real_->localNow(); }
     std::string pathSeparators() const override { return real_->pathSeparators(); }
     std::string executableFilter() const override { return real_->executableFilter(); }
-    std::optional<std::vector<std::string>> processNames() override {
+    std::optional<std::vector<platform::RunningName>> processNames() override {
         return real_->processNames();
     }
-    std::optional<std::vector<std::string>> processNamesFor(
-        const std::vector<std::string>& wanted) override {
+    std::optional<std::vector<platform::RunningName>> processNamesFor(
+        const std::vector<platform::RunningName>& wanted) override {
         return real_->processNamesFor(wanted);
     }
-    std::string runningName(const std::string& path) const override {
+    platform::RunningName runningName(const std::string& path) const override {
         return real_->runningName(path);
     }
-    std::vector<std::string> runningNames(const std::vector<std::string>& paths) const override {
+    std::vector<platform::RunningName> runningNames(
+        const std::vector<std::string>& paths) const override {
         return real_->runningNames(paths);
-    }
-    std::uint64_t runningNamesGeneration() const override {
-        return real_->runningNamesGeneration();
     }
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override {

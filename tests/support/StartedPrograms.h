@@ -18,9 +18,25 @@ inline bool Contains(const std::vector<std::string>& lines, const std::string& s
     return false;
 }
 
+// A running name the way the tests write it: a program's file name, a script's path after "#!",
+// a cut command name after "~".
+inline std::string Shown(const platform::RunningName& name) {
+    switch (name.kind) {
+        case platform::RunningName::Kind::Script:
+            return "#!" + name.text;
+        case platform::RunningName::Kind::Cut:
+            return "~" + name.text;
+        default:
+            return name.text;
+    }
+}
+
+// Whether a process counts under `name`, written as Shown() writes it.
 inline bool Running(platform::Platform& platform, const std::string& name) {
     const auto names = platform.processNames();
-    return names && std::find(names->begin(), names->end(), name) != names->end();
+    if (!names) return false;
+    return std::any_of(names->begin(), names->end(),
+                       [&](const platform::RunningName& n) { return Shown(n) == name; });
 }
 
 // Asks the helper program in `folder` to end, and waits until it has.

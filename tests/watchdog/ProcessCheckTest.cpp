@@ -11,6 +11,12 @@ using namespace watchdog;
 
 namespace {
 
+using Names = std::vector<platform::RunningName>;
+using platform::RunningName;
+RunningName Script(const std::string& path) {
+    return RunningName::Script(path);
+}
+
 const TDateTime kAgora = EncodeDate(2024, 12, 9) + EncodeTime(14, 30, 5, 0);
 const std::string kQuando = "09/12/2024 14:30:05";
 
@@ -56,7 +62,7 @@ TEST_F(ProcessCheckTest, NoSetupIniTakesNoSnapshot) {
 
 TEST_F(ProcessCheckTest, MissingProgramIsStartedInItsFolderAndLogged) {
     List("C:\\Sistemas\\Recepcao.exe|D:\\Apps\\Leitor.exe");
-    fake.processes = std::vector<std::string>{"explorer.exe", "Recepcao.exe"};
+    fake.processes = Names{"explorer.exe", "Recepcao.exe"};
     EXPECT_EQ(Pass(), std::vector<std::string>{"Leitor.exe foi aberto " + kQuando});
     ASSERT_EQ(fake.opened.size(), 1u);
     EXPECT_EQ(fake.opened[0].path, "D:\\Apps\\Leitor.exe");
@@ -87,7 +93,7 @@ TEST_F(ProcessCheckTest, NameMatching) {
         SCOPED_TRACE(c.name);
         fake.opened.clear();
         List(c.listed);
-        fake.processes = std::vector<std::string>{c.running};
+        fake.processes = Names{c.running};
         Pass();
         EXPECT_EQ(fake.opened.empty(), c.matches);
     }
@@ -96,7 +102,7 @@ TEST_F(ProcessCheckTest, NameMatching) {
 // A NUL ends the entry: the running program is found by that name, and is not started again.
 TEST_F(ProcessCheckTest, ANulEndsTheEntryForNamingAsForStarting) {
     List(std::string("C:\\A\\app.exe\0lixo", 18) + "|" + std::string("C:\\B\\novo.exe\0.exe", 19));
-    fake.processes = std::vector<std::string>{"app.exe"};
+    fake.processes = Names{"app.exe"};
     EXPECT_EQ(Pass(), std::vector<std::string>{"novo.exe foi aberto " + kQuando});
     EXPECT_EQ(OpenedPaths(), std::vector<std::string>{"C:\\B\\novo.exe"});
     fake.processes->push_back("novo.exe");
@@ -108,10 +114,10 @@ TEST_F(ProcessCheckTest, ANulEndsTheEntryForNamingAsForStarting) {
 TEST_F(ProcessCheckTest, AnEntryCountsUnderItsRunningName) {
     List("C:\\A\\Atalho.lnk|C:\\A\\inicia.bat");
     fake.runningNames = {{"C:\\A\\Atalho.lnk", "alvo.exe"},
-                         {"C:\\A\\inicia.bat", "#!C:\\A\\inicia.bat"}};
-    fake.processes = std::vector<std::string>{"alvo.exe", "#!C:\\A\\inicia.bat", "inicia.bat"};
+                         {"C:\\A\\inicia.bat", Script("C:\\A\\inicia.bat")}};
+    fake.processes = Names{"alvo.exe", Script("C:\\A\\inicia.bat"), "inicia.bat"};
     EXPECT_TRUE(Pass().empty());
-    fake.processes = std::vector<std::string>{"Atalho.lnk", "inicia.bat", "#!C:\\B\\inicia.bat"};
+    fake.processes = Names{"Atalho.lnk", "inicia.bat", Script("C:\\B\\inicia.bat")};
     EXPECT_EQ(Pass().size(), 2u) << "a name alone is not what the entry runs as";
 }
 
@@ -189,7 +195,7 @@ TEST_F(ProcessCheckTest, AProgramThatKeepsEndingIsToldOnce) {
         ProcessCheck own{fake, clock};
         clock.Set(kAgora);
         List("C:\\Apps\\Caindo.exe");
-        fake.processes = std::vector<std::string>{"explorer.exe"};
+        fake.processes = Names{"explorer.exe"};
         const auto notices = [&](int passes) {
             std::vector<int> told;
             for (int pass = 1; pass <= passes; ++pass) {
@@ -205,10 +211,10 @@ TEST_F(ProcessCheckTest, AProgramThatKeepsEndingIsToldOnce) {
         };
         EXPECT_EQ(notices(20), c.toldAtPass);
         // Running for eleven minutes, then ending again.
-        fake.processes = std::vector<std::string>{"Caindo.exe"};
+        fake.processes = Names{"Caindo.exe"};
         clock.AdvanceSeconds(11 * 60);
         own.ProgramaAberto();
-        fake.processes = std::vector<std::string>{"explorer.exe"};
+        fake.processes = Names{"explorer.exe"};
         EXPECT_EQ(notices(20), c.toldAtPass) << "told again after calming down";
     }
 }
@@ -221,7 +227,7 @@ TEST_F(ProcessCheckTest, EachRowsState) {
                       ausente = folder.file("ausente.sh");
     folder.write("rodando.sh", "#!/bin/sh\n");
     List(rodando + "|" + parado + "|" + ausente);
-    fake.processes = std::vector<std::string>{"rodando.sh"};
+    fake.processes = Names{"rodando.sh"};
     fake.failingPaths = {ausente};
     Pass();
     clock.AdvanceSeconds(60);
