@@ -5,7 +5,8 @@ are built and run, and the fault is taken back. Reports each as caught or not ca
 The faults are listed in tests/mutations.tsv, one a line, tab-separated:
     file  text-to-change  replacement  ctest-regex  what-it-breaks
 The text must occur exactly once in the file. A fault in installer/ rebuilds the installer too
-(the Windows program must have been built: scripts/build-windows-program.sh). "\\n" and "\\t" in the two texts stand for a
+(the Windows program must have been built: scripts/build-windows-program.sh). A fault made of
+several changes lists each on a line of its own, the ctest column "+" on all but the last. "\\n" and "\\t" in the two texts stand for a
 line break and a tab. Lines starting with "#" are comments.
 
 Usage: scripts/mutate.py [--build DIR] [--only SUBSTRING] [--list FILE]
@@ -58,23 +59,41 @@ def main():
     args = parser.parse_args()
 
     results = []
-    for number, (name, find, replace, tests, breaks) in faults(args.list):
-        if args.only and args.only not in name + find + breaks:
+    group = []
+    for number, parts in faults(args.list):
+        group.append(parts)
+        if parts[3] == "+":
             continue
-        path = os.path.join(ROOT, name)
-        with open(path, encoding="utf-8") as f:
-            original = f.read()
-        find, replace = unescape(find), unescape(replace)
-        if original.count(find) != 1:
-            results.append((number, name, breaks, "stale: the text is not there exactly once"))
-            print(f"[{number}] STALE  {name}: {breaks}", flush=True)
+        changes, group = group, []
+        tests, breaks = changes[-1][3], changes[-1][4]
+        names = [c[0] for c in changes]
+        if args.only and not any(args.only in c[0] + c[1] for c in changes) and \
+                args.only not in breaks:
+            continue
+        originals = {}
+        for name in names:
+            with open(os.path.join(ROOT, name), encoding="utf-8") as f:
+                originals[name] = f.read()
+        mutated = dict(originals)
+        stale = False
+        for name, find, replace, _, _ in changes:
+            find, replace = unescape(find), unescape(replace)
+            if mutated[name].count(find) != 1:
+                stale = True
+                break
+            mutated[name] = mutated[name].replace(find, replace)
+        label = " + ".join(sorted(set(names)))
+        if stale:
+            results.append((number, label, breaks, "stale: the text is not there exactly once"))
+            print(f"[{number}] STALE  {label}: {breaks}", flush=True)
             continue
         started = time.time()
         try:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(original.replace(find, replace))
+            for name, text in mutated.items():
+                with open(os.path.join(ROOT, name), "w", encoding="utf-8") as f:
+                    f.write(text)
             code, output = run(["cmake", "--build", args.build], ROOT, 1800)
-            if code == 0 and name.startswith("installer/"):
+            if code == 0 and any(n.startswith("installer/") for n in names):
                 code, output = run([os.path.join(ROOT, "scripts", "build-windows-installer.sh")],
                                    ROOT, 1800)
             if code != 0:
@@ -84,10 +103,11 @@ def main():
                                     "400", "--no-tests=error"], args.build, 3600)
                 verdict = "NOT CAUGHT" if code == 0 else "caught"
         finally:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(original)
-        results.append((number, name, breaks, verdict))
-        print(f"[{number}] {verdict:28} {name}: {breaks} ({time.time() - started:.0f} s)",
+            for name, text in originals.items():
+                with open(os.path.join(ROOT, name), "w", encoding="utf-8") as f:
+                    f.write(text)
+        results.append((number, label, breaks, verdict))
+        print(f"[{number}] {verdict:28} {label}: {breaks} ({time.time() - started:.0f} s)",
               flush=True)
     run(["cmake", "--build", args.build], ROOT, 1800)  # back to the tree as it is
     if any(r[1].startswith("installer/") for r in results):

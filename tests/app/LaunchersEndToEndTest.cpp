@@ -1,6 +1,6 @@
 // The real program's watchdog over launchers: each listed entry is started once however it hands
 // over to its program, again once its program is killed, and never for a program of another
-// user.
+// user; a listed link re-pointed between passes starts what it points at now, once.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -83,6 +83,9 @@ private slots:
              "#!/bin/sh\necho started >> starts.txt\n"
              "while [ ! -e stop ]; do sleep 0.2; done\n"},
         };
+        // ligacao: a link to a program outside every listed folder, pointed at another program
+        // (outside too) while the passes run: each pass asks afresh what it runs.
+        rows.append({"ligacao", "lnk", "lnk", {}});
         const bool root = Output("id", {"-u"}) == "0";
         if (root)
             rows.append({"outro", "prog_outro", "prog_outro", {}});
@@ -96,6 +99,15 @@ private slots:
             const QString dir = folder_->path(row.name) + "/";
             if (!row.script.isEmpty())
                 QVERIFY(folder_->write(row.name + "/" + row.entry, row.script));
+            if (row.name == "ligacao") {
+                QVERIFY(QDir().mkpath(folder_->path("alvos/a")));
+                QVERIFY(QDir().mkpath(folder_->path("alvos/b")));
+                QVERIFY(QFile::copy(sleeper, folder_->path("alvos/a/prog_ligacao")));
+                QVERIFY(QFile::copy(sleeper, folder_->path("alvos/b/outro_nome")));
+                QVERIFY(QFile::link(folder_->path("alvos/a/prog_ligacao"), dir + row.entry));
+                list += (dir + row.entry).toUtf8() + "|";
+                continue;
+            }
             if (row.program != row.entry) QVERIFY(QFile::copy(sleeper, dir + row.program));
             if (row.script.isEmpty()) QVERIFY(QFile::copy(sleeper, dir + row.entry));
             QVERIFY(QFile::setPermissions(dir + row.entry, QFile::ReadOwner | QFile::WriteOwner |
@@ -131,6 +143,8 @@ private slots:
         QCOMPARE(startCounts(rows), expected(rows, 1));
         if (root) QCOMPARE(otherUsers_->state(), QProcess::Running);
 
+        QVERIFY(QFile::remove(folder_->path("ligacao/lnk")));
+        QVERIFY(QFile::link(folder_->path("alvos/b/outro_nome"), folder_->path("ligacao/lnk")));
         byHand_->kill();
         for (const Row& row : rows) killOwn(folder_->path(row.name + "/" + row.program));
         afterPass(3);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include "platform/posix/PosixPlatform.h"
 #include "support/MockClock.h"
 #include "support/PlatformInFolder.h"
+#include "support/ProcFiles.h"
 #include "support/StartedPrograms.h"
 #include "support/TempFolder.h"
 #include "watchdog/ProcessCheck.h"
@@ -226,17 +229,20 @@ TEST(PosixPlatform, ALauncherIsStartedOnceWhileItsProgramRuns) {
         ASSERT_TRUE(WaitFor([&] { return Running(platform, "programa" + id); }));
         // The background launcher has ended by now: only its program runs in its session.
         const auto launcherRuns = [&] {
-            for (const auto& p : std::filesystem::directory_iterator("/proc")) {
-                std::ifstream in(p.path() / "cmdline");
-                const std::string cmdline((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
+            for (const std::string& cmdline : CommandLines())
                 if (cmdline.find(folder.file("inicia.sh")) != std::string::npos) return true;
-            }
             return false;
         };
         if (std::string(c.name) != "exec") {
             ASSERT_TRUE(WaitFor([&] { return !launcherRuns(); }));
         }
+        // The listed script counts as running, kept by the program of its session, which says
+        // so.
+        const auto names = platform.processNames().value_or(std::vector<platform::RunningName>{});
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [&](const platform::RunningName& n) {
+            return n.kind == platform::RunningName::Kind::Script &&
+                   n.text == folder.file("inicia.sh") && n.heldBy == "programa" + id;
+        }));
         for (int pass = 2; pass <= 4; ++pass)
             EXPECT_TRUE(check.ProgramaAberto().empty()) << "started again at pass " << pass;
         EXPECT_EQ(starts(), 1);
@@ -288,12 +294,7 @@ TEST(PosixPlatform, AZombieDoesNotCount) {
     }
     ASSERT_GT(child, 0);
     const std::string stat = "/proc/" + std::to_string(child) + "/stat";
-    ASSERT_TRUE(WaitFor([&] {
-        std::ifstream in(stat);
-        std::string line;
-        std::getline(in, line);
-        return line.find(") Z ") != std::string::npos;
-    }));
+    ASSERT_TRUE(WaitFor([&] { return ReadProcFile(stat).find(") Z ") != std::string::npos; }));
     platform::PosixPlatform posix;
     EXPECT_FALSE(Running(posix, name));
     ::waitpid(child, nullptr, 0);
@@ -327,12 +328,7 @@ TEST(PosixPlatform, OnlyThisDesksProcessesCount) {
         }
         ASSERT_GT(child, 0);
         const std::string comm = "/proc/" + std::to_string(child) + "/comm";
-        ASSERT_TRUE(WaitFor([&] {
-            std::ifstream in(comm);
-            std::string line;
-            std::getline(in, line);
-            return line == name.substr(0, 15);
-        }));
+        ASSERT_TRUE(WaitFor([&] { return ReadProcFile(comm) == name.substr(0, 15) + "\n"; }));
         platform::PosixPlatform posix;
         EXPECT_EQ(Running(posix, name), c.counts);
         ::kill(child, SIGKILL);
@@ -822,6 +818,229 @@ TEST(PosixPlatform, ARunningNameFollowsTheFileAsItChanges) {
         c.change(folder, dir);
         EXPECT_EQ(Shown(posix.runningName(listed)), expected(c.after));
         EXPECT_EQ(Shown(posix.runningNames({listed}).front()), expected(c.after));
+    }
+}
+
+// A back end whose starts are only noted, so two passes can be compared on the same processes.
+class NotedStarts : public platform::PosixPlatform {
+public:
+    explicit NotedStarts(std::string folder) : folder_(std::move(folder)) {}
+    std::string executablePath() const override { return folder_ + "/tresmon"; }
+    platform::OpenResult open(const std::string& path, const std::string&) override {
+        started.push_back(path);
+        return {};
+    }
+    std::vector<std::string> started;
+
+private:
+    std::string folder_;
+};
+
+// Whatever a long-lived watchdog keeps between passes, each pass answers what a pass of a new
+// one, which has seen nothing before, answers: the same listed entries started, after every
+// change of a random sequence (fixed seed) to the tree of listed files: links re-pointed inside
+// and outside the listed folders, a folder above renamed or replaced by a link (or mounted over,
+// as root), a script rewritten as a program and back, files removed and made.
+TEST(PosixPlatform, EveryPassAnswersAsAFreshLookWould) {
+    TempFolder folder;
+    const std::string id = std::to_string(std::random_device()() % 1000000);
+    const std::string alfa = "alfa" + id, beta = "beta" + id, gama = "gama" + id;
+    // Two of the names run (started by hand); the third never does.
+    for (const std::string& name : {alfa, beta}) {
+        std::filesystem::create_directories(folder.file("rodando"));
+        std::filesystem::copy_file(TRESMON_SLEEPER, folder.file("rodando/" + name));
+        ASSERT_EQ(
+            std::system(("cd '" + folder.file("rodando") + "' && ./" + name + " >/dev/null 2>&1 &")
+                            .c_str()),
+            0);
+    }
+    const std::string program =
+                          "\x7f"
+                          "ELF a program",
+                      script = "#!/bin/sh\nexit 0\n";
+    const auto write = [&](const std::string& file, const std::string& bytes) {
+        std::filesystem::create_directories(std::filesystem::path(folder.file(file)).parent_path());
+        folder.write(file, bytes);
+    };
+    const auto link = [&](const std::string& at, const std::string& to) {
+        std::error_code ignored;
+        std::filesystem::remove(folder.file(at), ignored);
+        std::filesystem::create_directories(std::filesystem::path(folder.file(at)).parent_path());
+        std::filesystem::create_symlink(folder.file(to), folder.file(at));
+    };
+    // Targets outside every listed folder, and the listed tree.
+    for (const std::string& name : {alfa, beta, gama}) {
+        write("fora/1/" + name, program);
+        write("fora/2/" + name, program);
+    }
+    write("lista/a/" + alfa, program);
+    write("lista/a/" + gama, program);
+    write("lista/a/s.sh", script);
+    link("lista/a/l1", "fora/1/" + alfa);
+    link("lista/a/l2", "lista/a/" + gama);
+    write("outra/real/" + beta, program);
+    link("lista/c", "outra/real");
+    const std::vector<std::string> listed = {
+        "lista/a/" + alfa, "lista/a/" + gama, "lista/a/s.sh",   "lista/a/l1",
+        "lista/a/l2",      "lista/c/" + beta, "lista/b/" + alfa};
+    std::string list;
+    for (const std::string& entry : listed) list += folder.file(entry) + "|";
+    folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + list + "\r\n");
+    ASSERT_TRUE(WaitFor([&] {
+        platform::PosixPlatform probe;
+        return Running(probe, alfa) && Running(probe, beta);
+    }));
+
+    const bool root = ::geteuid() == 0;
+    bool mounted = false;
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"l1 re-pointed outside, to a program that runs",
+         [&] { link("lista/a/l1", "fora/2/" + beta); }},
+        {"l1 re-pointed outside, to one that does not run",
+         [&] { link("lista/a/l1", "fora/1/" + gama); }},
+        {"l2 re-pointed inside the listed folder", [&] { link("lista/a/l2", "lista/a/" + alfa); }},
+        {"l2 re-pointed back", [&] { link("lista/a/l2", "lista/a/" + gama); }},
+        {"the folder above renamed, another made in its place",
+         [&] {
+             std::error_code ignored;
+             std::filesystem::remove_all(folder.file("lista.old"), ignored);
+             std::filesystem::rename(folder.file("lista/a"), folder.file("lista.old"));
+             write("lista/a/" + alfa, script);
+             write("lista/a/s.sh", program);
+         }},
+        {"the folder above put back",
+         [&] {
+             if (!folder.exists("lista.old")) return;
+             std::filesystem::remove_all(folder.file("lista/a"));
+             std::filesystem::rename(folder.file("lista.old"), folder.file("lista/a"));
+         }},
+        {"a folder above replaced by a link elsewhere",
+         [&] {
+             std::error_code ignored;
+             std::filesystem::remove_all(folder.file("lista/b"), ignored);
+             write("fora/3/" + alfa, script);
+             link("lista/b", "fora/3");
+         }},
+        {"that link pointed at the running ones", [&] { link("lista/b", "fora/1"); }},
+        {"a folder behind a link re-pointed", [&] { link("lista/c", "fora/2"); }},
+        {"a folder behind a link pointed back", [&] { link("lista/c", "outra/real"); }},
+        {"a script rewritten as a program", [&] { write("lista/a/s.sh", program); }},
+        {"a program rewritten as a script", [&] { write("lista/a/" + alfa, script); }},
+        {"both written back",
+         [&] {
+             write("lista/a/s.sh", script);
+             write("lista/a/" + alfa, program);
+         }},
+        {"a listed file removed",
+         [&] {
+             std::error_code ignored;
+             std::filesystem::remove(folder.file("lista/a/" + gama), ignored);
+         }},
+        {"a listed file made", [&] { write("lista/a/" + gama, program); }},
+        {"a folder mounted over a folder above (root; taken off after the step)",
+         [&] {
+             if (!root) return;
+             write("sobre/" + alfa, script);
+             mounted = std::system(("mount --bind '" + folder.file("sobre") + "' '" +
+                                    folder.file("lista/a") + "' 2>/dev/null")
+                                       .c_str()) == 0;
+         }},
+    };
+    const auto unmount = [&] {
+        if (mounted) std::system(("umount '" + folder.file("lista/a") + "'").c_str());
+        mounted = false;
+    };
+    NotedStarts kept(folder.path());
+    MockClock clock(EncodeDate(2024, 12, 9));
+    watchdog::ProcessCheck keptCheck(kept, clock);
+    keptCheck.ProgramaAberto();
+    std::mt19937 random(20261213);
+    const auto compare = [&] {
+        kept.started.clear();
+        keptCheck.ProgramaAberto();
+        NotedStarts fresh(folder.path());
+        watchdog::ProcessCheck freshCheck(fresh, clock);
+        freshCheck.ProgramaAberto();
+        return kept.started == fresh.started;
+    };
+    bool same = true;
+    for (int step = 0; step < 300 && same; ++step) {
+        const auto& [what, change] = changes[random() % changes.size()];
+        SCOPED_TRACE(std::to_string(step) + ": " + what);
+        change();
+        same = compare();
+        EXPECT_TRUE(same);
+        if (!mounted) continue;
+        unmount();
+        same = same && compare();
+        EXPECT_TRUE(same) << "after the mount was taken off";
+    }
+    unmount();
+    folder.write("rodando/stop", "");
+    ASSERT_TRUE(WaitFor([&] {
+        platform::PosixPlatform probe;
+        return !Running(probe, alfa) && !Running(probe, beta);
+    }));
+}
+
+// Who runs a process is its real user, whatever owns its /proc files: another clerk's program
+// that made itself undumpable (a setgid program) is another clerk's, not a service; and a
+// service whose executable cannot be read is known by its whole name, past the kernel's 15
+// characters, from its command line. Needs root to run programs as other users.
+TEST(PosixPlatform, WhoRunsAProcessAndUnderWhatName) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running programs as other users needs root";
+    TempFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms::all);
+    const std::string id = std::to_string(std::random_device()() % 1000000);
+    const struct {
+        const char* who;
+        std::string name;
+        uid_t uid;
+        bool setgid;  // the program is setgid: the process becomes undumpable
+        bool counts;
+    } cases[] = {
+        {"another clerk's undumpable program", "naodump" + id, 65534, true, false},
+        {"another clerk's program", "dump" + id, 65534, false, false},
+        {"a service with a long name", "leitor-de-cartao-servico-" + id, 1, false, true},
+        {"a service with a long name, undumpable", "leitor-de-cheque-servico-" + id, 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        const std::string path = folder.file(c.name);
+        std::filesystem::copy_file(TRESMON_SLEEPER, path);
+        std::filesystem::permissions(path, std::filesystem::perms::all);
+        if (c.setgid) {
+            ASSERT_EQ(::chown(path.c_str(), 0, 0), 0);  // group root: a change of group at exec
+            ASSERT_EQ(::chmod(path.c_str(), 02755), 0);
+        }
+        const std::string dir = folder.file("d" + std::to_string(&c - cases));
+        std::filesystem::create_directory(dir);
+        std::filesystem::permissions(dir, std::filesystem::perms::all);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(dir.c_str()) != 0 || ::setgroups(0, nullptr) != 0 || ::setgid(c.uid) != 0 ||
+                ::setuid(c.uid) != 0)
+                ::_exit(126);
+            ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ASSERT_GT(child, 0);
+        ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(dir + "/starts.txt"); }));
+        // The scan as an ordinary clerk (uid 4321) sees it, in a child of its own.
+        const pid_t scanner = ::fork();
+        if (scanner == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(4321) != 0 || ::setuid(4321) != 0)
+                ::_exit(126);
+            platform::PosixPlatform posix("/nonexistent", "/nonexistent", 4321);
+            ::_exit(Running(posix, c.name) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(scanner, &status, 0), scanner);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2) << "the scanner could not run";
+        EXPECT_EQ(WEXITSTATUS(status) == 0, c.counts);
+        std::ofstream(dir + "/stop") << "";
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
     }
 }
 

@@ -99,6 +99,30 @@ TEST_F(ProcessCheckTest, NameMatching) {
     }
 }
 
+// A process known only by the kernel's cut command name (another user's service whose
+// executable cannot be read) stands in for a listed program whose name begins so; a listed
+// name that is not cut the same way does not match it.
+TEST_F(ProcessCheckTest, ACutCommandNameMatchesTheListedNameCutTheSameWay) {
+    const struct {
+        const char* name;
+        const char* listed;
+        bool matches;
+    } cases[] = {
+        {"the long name", "C:\\A\\leitor-de-cartao-servico", true},
+        {"other capitals", "C:\\A\\LEITOR-DE-CARTAO-SERVICO", true},
+        {"a short name", "C:\\A\\leitor", false},
+        {"another long name", "C:\\A\\leitor-de-cheque-servico", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.opened.clear();
+        List(c.listed);
+        fake.processes = Names{RunningName::Cut("leitor-de-carta")};
+        Pass();
+        EXPECT_EQ(fake.opened.empty(), c.matches);
+    }
+}
+
 // A NUL ends the entry: the running program is found by that name, and is not started again.
 TEST_F(ProcessCheckTest, ANulEndsTheEntryForNamingAsForStarting) {
     List(std::string("C:\\A\\app.exe\0lixo", 18) + "|" + std::string("C:\\B\\novo.exe\0.exe", 19));
@@ -219,6 +243,27 @@ TEST_F(ProcessCheckTest, AProgramThatKeepsEndingIsToldOnce) {
     }
 }
 
+// The clock set back a day after three starts: those starts lie "after" now and are not recent,
+// so three more starts make no notice.
+TEST_F(ProcessCheckTest, AClockSetBackMakesNoRestartNotice) {
+    List("C:\\Apps\\Caindo.exe");
+    fake.processes = Names{"explorer.exe"};
+    const auto notices = [&] {
+        int told = 0;
+        for (int pass = 0; pass < 3; ++pass) {
+            for (const std::string& line : check.ProgramaAberto())
+                told += line.find("reiniciado") != std::string::npos;
+            clock.AdvanceSeconds(30);
+        }
+        return told;
+    };
+    clock.Set(kAgora + 1);
+    EXPECT_EQ(notices(), 0);
+    clock.Set(kAgora);
+    EXPECT_EQ(notices(), 0);
+    EXPECT_EQ(fake.opened.size(), 6u);
+}
+
 // The list editor's rows: running, stopped (started by this program), missing; an empty row
 // gets no state.
 TEST_F(ProcessCheckTest, EachRowsState) {
@@ -242,6 +287,15 @@ TEST_F(ProcessCheckTest, EachRowsState) {
     EXPECT_EQ((*estados)[2]->situacao, Situacao::SemArquivo);
     EXPECT_EQ((*estados)[2]->aberturasHoje, 0);
     EXPECT_FALSE((*estados)[3]);
+    // Counted as running only because a helper its start left in its session runs on: said so.
+    RunningName held("parado.sh");
+    held.heldBy = "sleep";
+    fake.processes = Names{"rodando.sh", held};
+    const auto kept = check.Estados({parado, rodando});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ((*kept)[0]->situacao, Situacao::Rodando);
+    EXPECT_EQ((*kept)[0]->mantidoPor, "sleep");
+    EXPECT_EQ((*kept)[1]->mantidoPor, "");
     fake.processes = std::nullopt;
     EXPECT_FALSE(check.Estados({rodando})) << "no list, no state";
 }

@@ -50,7 +50,12 @@ QString StateText(const watchdog::EstadoDoPrograma& estado) {
     QString text;
     switch (estado.situacao) {
         case watchdog::Situacao::Rodando:
-            text = QStringLiteral("Em execução");
+            // Kept only by what its start left behind (a helper of a script that ended): said
+            // so, or a program that crashed would look up.
+            text = estado.mantidoPor.empty()
+                       ? QStringLiteral("Em execução")
+                       : QStringLiteral("Em execução (%1, iniciado por este programa)")
+                             .arg(QString::fromStdString(estado.mantidoPor));
             break;
         case watchdog::Situacao::Parado:
             text = QStringLiteral("Parado");
