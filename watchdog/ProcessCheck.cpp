@@ -31,8 +31,9 @@ std::vector<ProcessCheck::Entrada> ProcessCheck::Distintas(
     std::unordered_set<std::string> seen;
     for (std::size_t i = 0; i < names.size(); ++i) {
         const bool script = names[i].kind == platform::RunningName::Kind::Script;
-        if (seen.insert((script ? "S" : "P") + AsciiUpper(names[i].text)).second)
-            distintas.push_back({names[i], i});
+        std::string key(1, script ? 'S' : 'P');
+        key += AsciiUpper(names[i].text);
+        if (seen.insert(std::move(key)).second) distintas.push_back({names[i], i});
     }
     return distintas;
 }

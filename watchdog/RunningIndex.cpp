@@ -8,8 +8,13 @@ using platform::RunningName;
 
 std::string RunningIndex::Key(const RunningName& name) const {
     // A script matches as a whole path only; a program by its file name.
-    if (name.kind == RunningName::Kind::Script) return "S" + AsciiUpper(name.text);
-    return "P" + FileNamePart(AsciiUpper(name.text), separators_);
+    // Put together piece by piece: GCC 12 warns wrongly on "literal" + a temporary string.
+    std::string key(1, name.kind == RunningName::Kind::Script ? 'S' : 'P');
+    if (name.kind == RunningName::Kind::Script)
+        key += AsciiUpper(name.text);
+    else
+        key += FileNamePart(AsciiUpper(name.text), separators_);
+    return key;
 }
 
 RunningIndex::RunningIndex(const std::vector<RunningName>& snapshot, const std::string& separators)
