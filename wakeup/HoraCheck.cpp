@@ -23,4 +23,19 @@ HoraCompletada VerHoraOk(const std::string& texto, std::string& sHora) {
     return r;
 }
 
+std::string HoraDigitada(const std::string& texto, bool separadorDigitado) {
+    if (texto.size() < 5 || texto[2] != ':') return texto;
+    const auto digit = [&](std::size_t at) { return texto[at] >= '0' && texto[at] <= '9'; };
+    const auto blank = [&](std::size_t at) { return !digit(at); };
+    if (blank(3) && blank(4)) {
+        if (digit(0) && blank(1)) return std::string("0") + texto[0] + ":00";
+        if (blank(0) && digit(1)) return std::string("0") + texto[1] + ":00";
+        if (digit(0) && digit(1)) return texto.substr(0, 2) + ":00";
+        return texto;  // nothing typed: all from the last time
+    }
+    if (!separadorDigitado && digit(0) && digit(1) && digit(3) && blank(4) && texto[1] <= '5')
+        return std::string("0") + texto[0] + ":" + texto[1] + texto[3];
+    return texto;
+}
+
 }  // namespace wakeup

@@ -40,3 +40,31 @@ TEST(VerHoraOk, CompletionAndRange) {
 }
 
 }  // namespace
+
+// The forms a clerk writes a time in: an hour alone, three digits, "7h30" (the "h" typed as the
+// separator); every other form goes on to the completion as it was typed.
+TEST(HoraDigitada, TheFormsAClerkTypes) {
+    const struct {
+        const char* name;
+        const char* text;
+        bool separator;
+        const char* read;
+    } cases[] = {
+        {"one hour digit", "6 :  ", false, "06:00"},
+        {"two hour digits", "06:  ", false, "06:00"},
+        {"an evening hour", "19:  ", false, "19:00"},
+        {"three digits", "73:0 ", false, "07:30"},
+        {"four digits", "07:30", false, "07:30"},
+        {"an hour and its separator (7h)", "07:  ", true, "07:00"},
+        {"7h30: the hour moved behind a 0", "07:30", true, "07:30"},
+        {"three digits with a separator typed stay", "12:3 ", true, "12:3 "},
+        {"three digits that are no hour and minutes stay", "79:0 ", false, "79:0 "},
+        {"nothing typed", "  :  ", false, "  :  "},
+        {"the Part's 1 and 3", "1 :3 ", false, "1 :3 "},
+        {"minutes alone", "  :15", false, "  :15"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HoraDigitada(c.text, c.separator), c.read);
+    }
+}

@@ -32,7 +32,8 @@ void TEditHora::SetafHora(TDateTime value) {
 }
 
 bool TEditHora::VerHoraOk() {
-    const wakeup::HoraCompletada r = wakeup::VerHoraOk(displayText().toStdString(), sHora);
+    const wakeup::HoraCompletada r = wakeup::VerHoraOk(
+        wakeup::HoraDigitada(displayText().toStdString(), separatorTyped_), sHora);
     if (r.ok) return true;
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Erro"), QStringLiteral("Hora inválida."),
                     QMessageBox::Ok, window());
@@ -59,6 +60,7 @@ void TEditHora::focusInEvent(QFocusEvent* event) {
     deselect();
     setCursorPosition(0);
     touchedSinceFocus_ = false;
+    separatorTyped_ = false;
     QTimer::singleShot(0, this, [this] {
         // Not over keys already typed (Enter then the time at once): the caret would jump
         // back after the first digit and "0730" become 73:0x.
@@ -87,10 +89,20 @@ void TEditHora::keyPressEvent(QKeyEvent* event) {
     // ":" right after one hour digit: the digit is the hour, so it moves right behind a 0.
     // Otherwise the mask jumps over its ":" and the blank beside the digit would be completed
     // from the remembered time ("1:30" read as 16:30).
+    // "h" (as in "7h30") is the separator as ":" is; the mask takes neither, it steps over
+    // its own ":".
     const QString shown = displayText();
-    if (event->text() == QLatin1String(":") && cursorPosition() == 1 && !hasSelectedText() &&
-        shown.size() >= 3 && shown.at(0).isDigit()) {
+    const bool separator = event->text() == QLatin1String(":") ||
+                           event->text().compare(QLatin1String("h"), Qt::CaseInsensitive) == 0;
+    if (separator) separatorTyped_ = true;
+    if (separator && cursorPosition() == 1 && !hasSelectedText() && shown.size() >= 3 &&
+        shown.at(0).isDigit()) {
         setText(QLatin1Char('0') + shown.at(0) + shown.mid(2));
+        setCursorPosition(3);
+        event->accept();
+        return;
+    }
+    if (separator && cursorPosition() == 2 && !hasSelectedText()) {
         setCursorPosition(3);
         event->accept();
         return;

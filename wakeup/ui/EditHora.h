@@ -9,7 +9,9 @@
 // as "hh:nn:ss" in `sHora`); on leaving it, blank digits are completed from that time, an
 // hour above 23 or a minute above 59 is refused with "Hora inválida." and the focus comes
 // back, and otherwise the time is adopted and shown in `Formato`. setText() changes only the
-// text, never `Hora`. One hour digit followed by a typed ":" is that hour ("1:30" is 01:30).
+// text, never `Hora`. One hour digit followed by a typed ":" (or "h") is that hour ("1:30" and
+// "1h30" are 01:30); an hour typed alone is that full hour ("6" is 06:00), and three digits
+// typed without a separator are an hour and its minutes ("730" is 07:30).
 class TEditHora : public QLineEdit {
     Q_OBJECT
 
@@ -39,4 +41,5 @@ private:
     std::string sHora = "00:00:00";
     std::string sFormato = "hh:nn";
     bool touchedSinceFocus_ = false;  // a key or a click came since the field got the focus
+    bool separatorTyped_ = false;     // ":" or "h" typed since the field got the focus
 };

@@ -89,9 +89,28 @@ private slots:
         QTest::newRow("1215") << ""
                               << "1215"
                               << "12:15" << EncodeTime(12, 15, 48, 0);
+        // An hour alone is that full hour: no minutes nobody typed.
         QTest::newRow("9: and no minutes") << ""
                                            << "9:"
-                                           << "09:53" << EncodeTime(9, 53, 48, 0);
+                                           << "09:00" << EncodeTime(9, 0, 48, 0);
+        QTest::newRow("6 alone") << ""
+                                 << "6"
+                                 << "06:00" << EncodeTime(6, 0, 48, 0);
+        QTest::newRow("19 alone") << ""
+                                  << "19"
+                                  << "19:00" << EncodeTime(19, 0, 48, 0);
+        QTest::newRow("730") << ""
+                             << "730"
+                             << "07:30" << EncodeTime(7, 30, 48, 0);
+        QTest::newRow("7h30") << ""
+                              << "7h30"
+                              << "07:30" << EncodeTime(7, 30, 48, 0);
+        QTest::newRow("7h") << ""
+                            << "7h"
+                            << "07:00" << EncodeTime(7, 0, 48, 0);
+        QTest::newRow("12h15") << ""
+                               << "12h15"
+                               << "12:15" << EncodeTime(12, 15, 48, 0);
         QTest::newRow("1, skipped, 3: completed") << ""
                                                   << "1→3"
                                                   << "19:33" << EncodeTime(19, 33, 48, 0);
