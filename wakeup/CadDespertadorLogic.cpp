@@ -141,6 +141,18 @@ bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int co
     return true;
 }
 
+int ExcluirRegistros(TClientDataSet& cds, platform::Platform& plataforma,
+                     const std::vector<std::uint64_t>& ids) {
+    int removidos = 0;
+    for (const std::uint64_t id : ids) {
+        if (!cds.GotoId(id)) continue;
+        cds.Delete();
+        ++removidos;
+    }
+    if (removidos > 0) SalvarDados(cds, plataforma);
+    return removidos;
+}
+
 int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
                          int oculta) {
     const int codigo = cds.FieldIndex("DesCodigo"), data = cds.FieldIndex("DesData"),

@@ -64,6 +64,10 @@ constexpr int cDiasDeRepeticao = 60;
 // Why `ate` cannot end a call dated `data`, in the clerk's words; nothing when it can.
 std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate);
 bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo);
+// Deletes the rows of these identities (TClientDataSet::IdAt), each itself whatever code it
+// shares, and saves once; returns how many were still there. Nothing saved when none was.
+int ExcluirRegistros(TClientDataSet& cds, platform::Platform& plataforma,
+                     const std::vector<std::uint64_t>& ids);
 // Removes the calls of the past rows the grid shows (the table's rows in its active index but
 // the one at position `oculta`, being edited; -1 for none), each row itself, whatever other
 // row shares its code; a row whose code is no number or whose date does not read is never

@@ -1,6 +1,8 @@
 #include "wakeup/ui/DateFieldEdit.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMetaObject>
 #include <algorithm>
 
 bool DateFieldEdit::focusNextPrevChild(bool next) {
@@ -15,4 +17,31 @@ void DateFieldEdit::keyPressEvent(QKeyEvent* event) {
     setCurrentSectionIndex(section);
     setSelectedSection(currentSection());
     event->accept();
+}
+
+DateFieldEdit::DateFieldEdit(QWidget* parent) : QDateEdit(parent) {
+    lineEdit()->installEventFilter(this);
+}
+
+// A click lands on the text inside: once it has placed the caret (and the field took the
+// focus), the part under it is selected.
+bool DateFieldEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lineEdit() &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+        QMetaObject::invokeMethod(
+            this, [this] { SelectSectionAtCursor(); }, Qt::QueuedConnection);
+    return QDateEdit::eventFilter(watched, event);
+}
+
+// The part of the text the caret stands in (or right after), selected whole.
+void DateFieldEdit::SelectSectionAtCursor() {
+    if (lineEdit()->hasSelectedText() && lineEdit()->selectedText().size() > 1) return;
+    const QString text = lineEdit()->text();
+    const int cursor = lineEdit()->cursorPosition();
+    int section = 0;
+    for (int i = 0; i < cursor && i < text.size(); ++i)
+        if (!text.at(i).isDigit() && i + 1 < text.size() && text.at(i + 1).isDigit()) ++section;
+    section = std::clamp(section, 0, sectionCount() - 1);
+    setCurrentSectionIndex(section);
+    setSelectedSection(currentSection());
 }

@@ -26,45 +26,75 @@ const std::string& Cell(const wakeup::LinhaGrid& l, int column) {
 
 }  // namespace
 
-std::vector<wakeup::LinhaGrid> GridDespertadorModel::Linhas() const {
-    std::vector<wakeup::LinhaGrid> linhas;
-    linhas.reserve(static_cast<std::size_t>(Count()));
-    for (int row = 0; row < Count(); ++row) linhas.push_back(Linha(row));
-    return linhas;
-}
-
 wakeup::LinhaGrid GridDespertadorModel::Linha(int row) const {
     if (Shown() == 0 || row < 0 || row >= Shown()) return {};
     return wakeup::LinhaNaPosicao(table_, Position(row));
 }
 
-void GridDespertadorModel::Reset() {
+int GridDespertadorModel::RowOf(int position) const {
+    for (int row = 0; row < Shown(); ++row)
+        if (Position(row) == position) return row;
+    return -1;
+}
+
+void GridDespertadorModel::Refilter() {
+    filtered_.clear();
+    for (int position = 0; position < rows_; ++position) {
+        if (position == hidden_) continue;
+        const wakeup::LinhaGrid linha = wakeup::LinhaNaPosicao(table_, position);
+        for (const std::string* campo : {&linha.apto, &linha.placa, &linha.obs}) {
+            if (QString::fromStdString(*campo).contains(filtro_, Qt::CaseInsensitive)) {
+                filtered_.push_back(position);
+                break;
+            }
+        }
+    }
+}
+
+void GridDespertadorModel::Refresh() {
     beginResetModel();
     rows_ = table_.RecordCount();
-    hidden_ = -1;
+    if (hidden_ >= rows_) hidden_ = -1;
+    if (filtering_) Refilter();
     endResetModel();
+}
+
+void GridDespertadorModel::SetFiltro(const QString& texto) {
+    filtro_ = texto.trimmed();
+    filtering_ = !filtro_.isEmpty();
+    Refresh();
+}
+
+void GridDespertadorModel::Reset() {
+    hidden_ = -1;
+    Refresh();
 }
 
 void GridDespertadorModel::InsertLinha(int row) {
     // Unless the view knows every other row as the table has them (nothing hidden, no
-    // placeholder), the whole table again: a reload formats nothing.
-    if (Shown() == 0 || hidden_ >= 0 || rows_ != table_.RecordCount() - 1) return Reset();
+    // placeholder, no filter), the whole table again: a reload formats nothing.
+    if (filtering_ || Shown() == 0 || hidden_ >= 0 || rows_ != table_.RecordCount() - 1)
+        return Reset();
     beginInsertRows({}, row, row);
     rows_ = table_.RecordCount();
     endInsertRows();
 }
 
 void GridDespertadorModel::RemoveLinha(int row) {
-    if (Shown() <= 1) return Reset();  // the placeholder takes its place
+    // The placeholder takes the last row's place; a row being edited shows again, as after
+    // any reload.
+    if (filtering_ || hidden_ >= 0 || Shown() <= 1) return Reset();
     beginRemoveRows({}, row, row);
     --rows_;
     endRemoveRows();
 }
 
 void GridDespertadorModel::HideLinha(int row) {
-    if (Shown() <= 1) {
+    if (filtering_ || Shown() <= 1) {
+        const int position = Position(row);
         beginResetModel();
-        hidden_ = Position(row);
+        hidden_ = position;
+        if (filtering_) Refilter();
         endResetModel();
         return;
     }

@@ -26,8 +26,6 @@ public:
     GridDespertadorModel(const Clock& clock, const wakeup::TClientDataSet& table, QObject* parent)
         : QAbstractTableModel(parent), clock_(clock), table_(table) {}
 
-    // Every row shown, formatted (the purge reads them); one empty row when there is none.
-    std::vector<wakeup::LinhaGrid> Linhas() const;
     // The row shown at `row`, formatted; an empty one for the placeholder.
     wakeup::LinhaGrid Linha(int row) const;
     int Count() const { return Shown() == 0 ? 1 : Shown(); }
@@ -43,6 +41,14 @@ public:
     void RemoveLinha(int row);
     // The row shown at `row` stays in the table but leaves the grid (while it is edited).
     void HideLinha(int row);
+    // Only the rows whose room, plate or notes hold `texto` (any letter case); "" shows all.
+    void SetFiltro(const QString& texto);
+    // The row that shows the table position `position`; -1 when none does.
+    int RowOf(int position) const;
+    // The identity of the call shown at `row` (see TClientDataSet::IdAt); 0 for none.
+    std::uint64_t IdOf(int row) const {
+        return Shown() == 0 || row < 0 || row >= Shown() ? 0 : table_.IdAt(Position(row));
+    }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -50,12 +56,24 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    int Shown() const { return rows_ - (hidden_ >= 0 ? 1 : 0); }
+    int Shown() const {
+        return filtering_ ? static_cast<int>(filtered_.size()) : rows_ - (hidden_ >= 0 ? 1 : 0);
+    }
     // The table position of the row shown at `row`.
-    int Position(int row) const { return hidden_ >= 0 && row >= hidden_ ? row + 1 : row; }
+    int Position(int row) const {
+        if (filtering_) return filtered_[static_cast<std::size_t>(row)];
+        return hidden_ >= 0 && row >= hidden_ ? row + 1 : row;
+    }
+    // The positions the filter lets through, the hidden one left out.
+    void Refilter();
+    // Everything again, keeping the row being edited hidden.
+    void Refresh();
 
     const Clock& clock_;
     const wakeup::TClientDataSet& table_;
     int rows_ = 0;     // table rows the view knows of
     int hidden_ = -1;  // table position of the row being edited
+    QString filtro_;
+    bool filtering_ = false;
+    std::vector<int> filtered_;  // while filtering: the table positions shown, in order
 };

@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <iterator>
 
 #include "base/Formats.h"
 #include "base/ui/ErrorBox.h"
@@ -25,6 +26,7 @@
 #include "base/ui/PressOnEnter.h"
 #include "base/ui/WindowLook.h"
 #include "base/ui/uFuncaoMsg.h"
+#include "wakeup/CallMinute.h"
 #include "wakeup/ListaDoDia.h"
 #include "wakeup/ui/DateFieldEdit.h"
 #include "wakeup/ui/EditHora.h"
@@ -186,24 +188,48 @@ void TFrmCadDespertador::BuildLayout() {
     PressOnEnter(ui.btnIncluir);
     connect(ui.btnIncluir, &QPushButton::clicked, this, &TFrmCadDespertador::btnIncluirClick);
 
+    // Above the grid: the search, and which call is being edited.
+    auto* lblLocalizar = new QLabel(QStringLiteral("Localizar"), ui.pnlFundo);
+    lblLocalizar->setFont(Roboto(13, true));
+    lblLocalizar->setGeometry(8, 90, std::max(60, lblLocalizar->sizeHint().width()), 23);
+    ui.edtLocalizar = new QLineEdit(ui.pnlFundo);
+    ui.edtLocalizar->setObjectName(QStringLiteral("edtLocalizar"));
+    ui.edtLocalizar->setPlaceholderText(QStringLiteral("Apto, placa ou observação"));
+    ui.edtLocalizar->setClearButtonEnabled(true);
+    ui.edtLocalizar->setGeometry(lblLocalizar->geometry().right() + 6, 90, 180, 23);
+    connect(ui.edtLocalizar, &QLineEdit::textChanged, this,
+            [this](const QString& texto) { model_->SetFiltro(texto); });
+    ui.lblEdicao = new QLabel(ui.pnlFundo);
+    ui.lblEdicao->setObjectName(QStringLiteral("lblEdicao"));
+    ui.lblEdicao->setFont(Roboto(13, true));
+    ui.lblEdicao->setGeometry(ui.edtLocalizar->geometry().right() + 12, 90,
+                              687 - ui.edtLocalizar->geometry().right() - 12, 23);
+
+    // Tab walks the fields as they stand, "Repetir até" before the button, then the search
+    // and the grid; Enter walks date, time, room, plate, notes and the button (TrocarCampo).
     setTabOrder(ui.dtpData, ui.mskHora);
     setTabOrder(ui.mskHora, ui.edtApto);
     setTabOrder(ui.edtApto, ui.edtPlacaVeiculo);
     setTabOrder(ui.edtPlacaVeiculo, ui.edtObs);
-    setTabOrder(ui.edtObs, ui.btnIncluir);
-    setTabOrder(ui.btnIncluir, ui.chkRepetir);
+    setTabOrder(ui.edtObs, ui.chkRepetir);
     setTabOrder(ui.chkRepetir, ui.dtpRepetirAte);
+    setTabOrder(ui.dtpRepetirAte, ui.btnIncluir);
+    setTabOrder(ui.btnIncluir, ui.edtLocalizar);
     for (QWidget* w : {static_cast<QWidget*>(ui.dtpData), static_cast<QWidget*>(ui.mskHora),
                        static_cast<QWidget*>(ui.edtApto), static_cast<QWidget*>(ui.edtPlacaVeiculo),
-                       static_cast<QWidget*>(ui.edtObs)})
+                       static_cast<QWidget*>(ui.edtObs), static_cast<QWidget*>(ui.edtLocalizar)})
         w->installEventFilter(this);
 
     ui.Grid = new QTableView(ui.pnlFundo);
     ui.Grid->setObjectName(QStringLiteral("Grid"));
     model_ = new GridDespertadorModel(clock_, cdsDespertador, this);
     ui.Grid->setModel(model_);
-    ui.Grid->setGeometry(0, 86, 695, 375);
-    ui.Grid->setFocusPolicy(Qt::NoFocus);
+    ui.Grid->setGeometry(0, 118, 695, 343);
+    // A click on a row puts the keys in the grid (arrows, Enter, Delete, the menu key), never
+    // in the date field.
+    ui.Grid->setFocusPolicy(Qt::StrongFocus);
+    ui.Grid->installEventFilter(this);
+    setTabOrder(ui.edtLocalizar, ui.Grid);
     ui.Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui.Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     ui.Grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -253,11 +279,50 @@ void TFrmCadDespertador::Preparar() {
     LimparOsCampos();
     MontarGrid();
     CarregarGrid();
+    RolarParaAgora();
+}
+
+void TFrmCadDespertador::RolarParaAgora() {
+    const int data = cdsDespertador.FieldIndex("DesData"),
+              hora = cdsDespertador.FieldIndex("DesHora");
+    if (data < 0 || hora < 0) return;
+    const std::int64_t desta = wakeup::MinuteOf(clock_.Now()) / 60 * 60;  // this hour's start
+    for (int position = 0; position < cdsDespertador.RecordCount(); ++position) {
+        const wakeup::Row& row = cdsDespertador.RowAt(position);
+        const auto minuto = wakeup::CallMinute(row[static_cast<std::size_t>(data)],
+                                               row[static_cast<std::size_t>(hora)]);
+        if (!minuto || *minuto < desta) continue;
+        const QModelIndex at = model_->index(model_->RowOf(position), cCOL_DATA);
+        ui.Grid->scrollTo(at, QAbstractItemView::PositionAtTop);
+        ui.Grid->setCurrentIndex(at);
+        return;
+    }
 }
 
 void TFrmCadDespertador::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return;  // closed only through the title bar
+    if (event->key() == Qt::Key_Escape) {
+        // Closed only through the title bar; Esc ends an edit under way.
+        if (FMetodoIncluirEditar == taEditar) RunGuarded([this] { CancelarEdicao(); });
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void TFrmCadDespertador::MostrarModo() {
+    const bool editando = FMetodoIncluirEditar == taEditar;
+    ui.btnIncluir->setText(editando ? QStringLiteral("&Gravar") : QStringLiteral("&Incluir"));
+    ui.chkRepetir->setEnabled(!editando);
+    if (!editando) ui.lblEdicao->clear();
+}
+
+void TFrmCadDespertador::CancelarEdicao() {
+    FMetodoIncluirEditar = taIncluir;
+    FCodigoEdicao.clear();
+    FAptoEdicao.clear();
+    MostrarModo();
+    CarregarGrid();
+    LimparOsCampos();
+    ui.dtpData->setFocus();
 }
 
 void TFrmCadDespertador::LimparOsCampos() {
@@ -268,7 +333,7 @@ void TFrmCadDespertador::LimparOsCampos() {
     ui.edtPlacaVeiculo->clear();
     ui.edtObs->clear();
     ui.chkRepetir->setChecked(false);
-    ui.chkRepetir->setEnabled(true);
+    ui.chkRepetir->setEnabled(FMetodoIncluirEditar != taEditar);
 }
 
 void TFrmCadDespertador::MontarGrid() {
@@ -386,6 +451,7 @@ void TFrmCadDespertador::IncluirRegistro() {
 // call a second time.
 void TFrmCadDespertador::NaoGravado(const wakeup::ErroAoGravar& e) {
     FMetodoIncluirEditar = taIncluir;
+    MostrarModo();
     CarregarGrid();
     LimparOsCampos();
     ui.dtpData->setFocus();
@@ -403,6 +469,12 @@ void TFrmCadDespertador::EditarRegistro() {
         AvisarDataHora();
         return;
     }
+    // Another room in an edited call is asked once: more likely a new call typed over it.
+    const std::string apto = ui.edtApto->text().toStdString();
+    if (apto != FAptoEdicao &&
+        !TFuncao::MsgConfirma(
+            "Trocar o Apto " + FAptoEdicao + " pelo Apto " + apto + " neste despertador?", false))
+        return;
     const auto codigo = wakeup::CodigoNumerico(FCodigoEdicao);
     bool found = false;
     try {
@@ -415,7 +487,7 @@ void TFrmCadDespertador::EditarRegistro() {
     else
         CarregarGrid();
     FMetodoIncluirEditar = taIncluir;
-    ui.chkRepetir->setEnabled(true);
+    MostrarModo();
     if (!found) {
         TFuncao::MsgAtencao("O despertador que estava sendo editado não existe mais.", "Atenção!");
         return;
@@ -439,16 +511,29 @@ void TFrmCadDespertador::ImprimirDespertadoresClick() {
 
 void TFrmCadDespertador::EditarClick() {
     RunGuarded([this] {
-        const int row = LinhaSelecionada();
+        int row = LinhaSelecionada();
         if (row < 0 || model_->Linha(row).vazia() ||
             !wakeup::CodigoNumerico(model_->Linha(row).codigo))
             return;
         if (!TFuncao::MsgConfirma("Deseja realmente editar o registro selecionado?")) return;
+        // Another call's edit under way ends first, that call back unchanged in its place.
+        const std::uint64_t id = model_->IdOf(row);
+        if (FMetodoIncluirEditar == taEditar) {
+            CancelarEdicao();
+            const int position = cdsDespertador.GotoId(id) ? cdsDespertador.RecNo() - 1 : -1;
+            row = model_->RowOf(position);
+            if (row < 0) return;
+        }
         const wakeup::LinhaGrid linha = model_->Linha(row);
         FMetodoIncluirEditar = taEditar;
         FCodigoEdicao = linha.codigo;
+        FAptoEdicao = linha.apto;
         ui.chkRepetir->setChecked(false);  // an edit changes one call
-        ui.chkRepetir->setEnabled(false);
+        MostrarModo();
+        ui.lblEdicao->setText(
+            QStringLiteral("Alterando o despertador do Apto %1, %2 %3 — Esc cancela")
+                .arg(QString::fromStdString(linha.apto), QString::fromStdString(linha.data).left(5),
+                     QString::fromStdString(linha.hora)));
         ui.dtpData->setDate(ToQDate(linha.dataReal));
         ui.mskHora->setText(QString::fromStdString(linha.hora));
         ui.edtApto->setText(QString::fromStdString(linha.apto));
@@ -456,27 +541,46 @@ void TFrmCadDespertador::EditarClick() {
         ui.edtObs->setText(QString::fromStdString(linha.obs));
         // The call stays in the table; the grid hides it until the edit is done.
         model_->HideLinha(row);
+        ui.dtpData->setFocus();
     });
+}
+
+std::vector<int> TFrmCadDespertador::LinhasSelecionadas() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : ui.Grid->selectionModel()->selectedRows()) {
+        const int row = index.row();
+        if (row < model_->Count() && !model_->Linha(row).vazia() &&
+            wakeup::CodigoNumerico(model_->Linha(row).codigo))
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    if (rows.empty() && LinhaSelecionada() >= 0 && !model_->Linha(LinhaSelecionada()).vazia() &&
+        wakeup::CodigoNumerico(model_->Linha(LinhaSelecionada()).codigo))
+        rows.push_back(LinhaSelecionada());
+    return rows;
 }
 
 void TFrmCadDespertador::ExcluirClick() {
     RunGuarded([this] {
-        const int row = LinhaSelecionada();
-        if (row < 0 || model_->Linha(row).vazia() ||
-            !wakeup::CodigoNumerico(model_->Linha(row).codigo))
-            return;
-        if (!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?")) return;
-        const auto vCodigo = wakeup::CodigoNumerico(model_->Linha(row).codigo);
-        if (!vCodigo) return;
-        bool found = false;
+        const std::vector<int> rows = LinhasSelecionadas();
+        if (rows.empty()) return;
+        // Several selected: asked once, deleted in one save.
+        const std::string pergunta =
+            rows.size() == 1
+                ? "Deseja realmente excluir o registro selecionado?"
+                : "Excluir os " + std::to_string(rows.size()) + " despertadores selecionados?";
+        if (!TFuncao::MsgConfirma(pergunta)) return;
+        std::vector<std::uint64_t> ids;
+        for (const int row : rows) ids.push_back(model_->IdOf(row));
+        int removidos = 0;
         try {
-            found = wakeup::ExcluirRegistro(cdsDespertador, platform_, *vCodigo);
+            removidos = wakeup::ExcluirRegistros(cdsDespertador, platform_, ids);
         } catch (const wakeup::ErroAoGravar& e) {
-            CarregarGrid();  // the call is gone from the table; the next save writes that
+            CarregarGrid();  // the calls are gone from the table; the next save writes that
             throw ComAviso(e);
         }
-        if (found)
-            RemoverLinha(row);
+        if (removidos == 1 && rows.size() == 1)
+            RemoverLinha(rows.front());
         else
             CarregarGrid();
     });
@@ -496,20 +600,57 @@ void TFrmCadDespertador::RemoverUltrapassadosClick() {
 
 bool TFrmCadDespertador::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (watched == ui.Grid) return GridKey(key) || QDialog::eventFilter(watched, event);
+        if (watched == ui.edtLocalizar) {
+            // Esc clears the search (and so shows every call again).
+            if (key->key() == Qt::Key_Escape && !ui.edtLocalizar->text().isEmpty()) {
+                ui.edtLocalizar->clear();
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                ui.Grid->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+            return QDialog::eventFilter(watched, event);
+        }
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             TrocarCampo(qobject_cast<QWidget*>(watched));
     }
     return QDialog::eventFilter(watched, event);
 }
 
-// Enter moves the focus to the next tab stop after `pSender`; the key goes on as it was.
+// The grid by keyboard: Enter or F2 edits the current call, Delete deletes the selected ones,
+// the menu key (or Shift+F10) opens the grid's menu at the current row.
+bool TFrmCadDespertador::GridKey(QKeyEvent* key) {
+    const bool menu = key->key() == Qt::Key_Menu ||
+                      (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+    if (menu) {
+        const QRect cell = ui.Grid->visualRect(ui.Grid->currentIndex());
+        const QPoint at = cell.isValid() ? cell.bottomLeft() : QPoint(0, 0);
+        ui.popMenuGrid->exec(ui.Grid->viewport()->mapToGlobal(at));
+        return true;
+    }
+    if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) return false;
+    switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_F2:
+            EditarClick();
+            return true;
+        case Qt::Key_Delete:
+            ExcluirClick();
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Enter moves the focus along date, time, room, plate, notes and the button; the key goes on
+// as it was.
 void TFrmCadDespertador::TrocarCampo(QWidget* pSender) {
-    if (pSender == nullptr) return;
-    QWidget* next = pSender->nextInFocusChain();
-    while (next != pSender &&
-           (!(next->focusPolicy() & Qt::TabFocus) || !next->isEnabled() ||
-            !next->isVisibleTo(this) || next->window() != this || next->focusProxy() != nullptr))
-        next = next->nextInFocusChain();
-    next->setFocus(Qt::TabFocusReason);
+    const QWidget* const chain[] = {ui.dtpData,         ui.mskHora, ui.edtApto,
+                                    ui.edtPlacaVeiculo, ui.edtObs,  ui.btnIncluir};
+    for (std::size_t i = 0; i + 1 < std::size(chain); ++i)
+        if (chain[i] == pSender) const_cast<QWidget*>(chain[i + 1])->setFocus(Qt::TabFocusReason);
 }

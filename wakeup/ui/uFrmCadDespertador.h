@@ -65,6 +65,8 @@ private:
         QLineEdit* edtPlacaVeiculo = nullptr;
         QLineEdit* edtObs = nullptr;
         QPushButton* btnIncluir = nullptr;
+        QLineEdit* edtLocalizar = nullptr;  // keeps the rows whose room, plate or notes hold it
+        QLabel* lblEdicao = nullptr;        // which call is being edited
         QTableView* Grid = nullptr;
         QMenu* popMenuGrid = nullptr;
         QAction* Editar = nullptr;
@@ -91,7 +93,16 @@ private:
     void AvisarDataHora();
     wakeup::CamposDespertador Campos() const;
     int LinhaSelecionada() const;  // table row, -1 for none
+    // The grid's selected rows that hold a call that can be changed, in order.
+    std::vector<int> LinhasSelecionadas() const;
     void TrocarCampo(QWidget* pSender);
+    // The edit under way ends: the call shows again as it was, the fields are cleared.
+    void CancelarEdicao();
+    // Edit mode shown (the button "&Gravar", the line above the grid) or adding again.
+    void MostrarModo();
+    // The grid opens on the first call from the current hour on.
+    void RolarParaAgora();
+    bool GridKey(QKeyEvent* key);
 
     Widgets ui;
     wakeup::TClientDataSet& cdsDespertador;
@@ -99,6 +110,7 @@ private:
     const Clock& clock_;
     int FMetodoIncluirEditar = taIncluir;
     std::string FCodigoEdicao;
+    std::string FAptoEdicao;  // the room of the call being edited, as it was
     GridDespertadorModel* model_ = nullptr;
 };
 

@@ -1,9 +1,12 @@
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -109,6 +112,226 @@ private slots:
             CheckMirrorsTable();
         }
         QCOMPARE(Cell(1, cCOL_APTO), QStringLiteral("A"));
+    }
+
+    // A click in the date field selects the part under it (day, month or year, or the one it
+    // stands right after): the digits typed next replace that part and no other. The same in
+    // "Repetir até".
+    void aDateIsTypedWhereTheClerkClicked_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("at");  // the character clicked on
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QDate>("date");
+        QTest::newRow("on the day") << "dtpData" << 0 << "16" << QDate(2024, 5, 16);
+        QTest::newRow("right after the day") << "dtpData" << 2 << "16" << QDate(2024, 5, 16);
+        QTest::newRow("on the month") << "dtpData" << 4 << "06" << QDate(2024, 6, 10);
+        QTest::newRow("on the year") << "dtpData" << 8 << "2025" << QDate(2025, 5, 10);
+        QTest::newRow("Repetir até, on the day")
+            << "dtpRepetirAte" << 1 << "20" << QDate(2024, 5, 20);
+    }
+    void aDateIsTypedWhereTheClerkClicked() {
+        QFETCH(QString, field);
+        QFETCH(int, at);
+        QFETCH(QString, typed);
+        QFETCH(QDate, date);
+        Open();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        if (field == "dtpRepetirAte") chkRepetir()->setChecked(true);
+        auto* edit = form_->findChild<QDateEdit*>(field);
+        edit->setDate(QDate(2024, 5, 10));
+        auto* text = edit->findChild<QLineEdit*>();
+        QVERIFY(text);
+        // Just after the character's left edge (the line edit keeps 2 pixels of margin).
+        const QPoint click(2 + text->fontMetrics().horizontalAdvance(text->text().left(at)) + 2,
+                           text->height() / 2);
+        text->setCursorPosition(text->text().size());
+        QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, click);
+        QTest::qWait(0);  // what the click leaves for the loop
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->date(), date);
+    }
+
+    // Editing shows: the button reads "&Gravar" and a line above the grid names the call. Esc
+    // ends the edit: the call back unchanged in its place, the fields empty, adding again.
+    void anEditIsShownAndEscCancelsIt() {
+        AddCalls();
+        Open();
+        const std::string before = folder_->read("despertar.xml");
+        SetCurrent(1);
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Yes));
+        Editar()->trigger();
+        QCOMPARE(btnIncluir()->text(), QStringLiteral("&Gravar"));
+        QCOMPARE(Child<QLabel>(form_.get(), "lblEdicao")->text(),
+                 QStringLiteral("Alterando o despertador do Apto B, 10/05 12:00 — Esc cancela"));
+        QCOMPARE(Rows(), 2);
+        QTest::keyClick(edtApto(), Qt::Key_Escape);
+        QCOMPARE(btnIncluir()->text(), QStringLiteral("&Incluir"));
+        QVERIFY(Child<QLabel>(form_.get(), "lblEdicao")->text().isEmpty());
+        QVERIFY(edtApto()->text().isEmpty());
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(Cell(1, cCOL_APTO), QStringLiteral("B"));
+        // A new call typed now is added, and B stays.
+        mskHora()->setText("10:30");
+        QTest::keyClicks(edtApto(), "303");
+        btnIncluir()->click();
+        QCOMPARE(Rows(), 4);
+        QCOMPARE(Cell(2, cCOL_APTO), QStringLiteral("B"));
+        QCOMPARE(folder_->read("despertar.xml").find("DesApto=\"B\"") != std::string::npos, true);
+        QVERIFY(before != folder_->read("despertar.xml"));
+        QCOMPARE(answers.pending(), 0);
+    }
+
+    // Another room typed into an edited call is asked once, "Não" first: "Não" keeps the edit
+    // open and changes nothing; "Sim" saves it.
+    void anEditToAnotherRoomIsAskedFirst() {
+        AddCalls();
+        Open();
+        SetCurrent(1);
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Yes))
+            .then(ModalAnswers::press(Qt::Key_Return));
+        Editar()->trigger();
+        edtApto()->setText("303");
+        const int saves = fake_->filesReplaced;
+        btnIncluir()->click();
+        QCOMPARE(answers.texts.value(1),
+                 QStringLiteral("Trocar o Apto B pelo Apto 303 neste despertador?"));
+        QCOMPARE(fake_->filesReplaced, saves);
+        QCOMPARE(btnIncluir()->text(), QStringLiteral("&Gravar"));
+        answers.then(ModalAnswers::click(QMessageBox::Yes));
+        btnIncluir()->click();
+        QCOMPARE(fake_->filesReplaced, saves + 1);
+        QCOMPARE(btnIncluir()->text(), QStringLiteral("&Incluir"));
+        CheckMirrorsTable();
+        QCOMPARE(Cell(1, cCOL_APTO), QStringLiteral("303"));
+    }
+
+    // "Editar" on another call while one is edited: the first goes back as it was, the second
+    // is the one edited.
+    void editingAnotherCallEndsTheFirstEdit() {
+        AddCalls();
+        Open();
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Yes))
+            .then(ModalAnswers::click(QMessageBox::Yes));
+        SetCurrent(0);
+        Editar()->trigger();
+        SetCurrent(1);  // C, below the hidden A
+        Editar()->trigger();
+        QCOMPARE(edtApto()->text(), QStringLiteral("C"));
+        QCOMPARE(Rows(), 2);
+        QCOMPARE(Cell(0, cCOL_APTO), QStringLiteral("A"));
+        QCOMPARE(Cell(1, cCOL_APTO), QStringLiteral("B"));
+    }
+
+    // Several selected calls deleted at once: one question, one save; the Delete key does the
+    // same.
+    void severalCallsDeletedAtOnce_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("Excluir") << false;
+        QTest::newRow("Delete key") << true;
+    }
+    void severalCallsDeletedAtOnce() {
+        QFETCH(bool, byKey);
+        AddCalls();
+        Add(kHoje + 2, "07:00", "D");
+        Open();
+        Grid()->selectionModel()->select(
+            QItemSelection(Grid()->model()->index(0, 0), Grid()->model()->index(2, 5)),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        SetCurrent(2);
+        Grid()->selectionModel()->select(
+            QItemSelection(Grid()->model()->index(0, 0), Grid()->model()->index(2, 5)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Yes));
+        const int saves = fake_->filesReplaced;
+        if (byKey)
+            QTest::keyClick(Grid(), Qt::Key_Delete);
+        else
+            Excluir()->trigger();
+        QCOMPARE(answers.texts, QStringList{"Excluir os 3 despertadores selecionados?"});
+        QCOMPARE(fake_->filesReplaced, saves + 1);
+        QCOMPARE(Rows(), 1);
+        QCOMPARE(Cell(0, cCOL_APTO), QStringLiteral("D"));
+    }
+
+    // The keyboard reaches everything: Tab walks the fields, "Repetir até" before the button,
+    // then the search and the grid; Enter walks the fields to the button without "Repetir
+    // até"; in the grid Enter edits and the menu key opens the menu.
+    void theKeyboardReachesEverything() {
+        AddCalls();
+        Open();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        chkRepetir()->setChecked(true);
+        dtpData()->setFocus();
+        QStringList tabs;
+        for (int i = 0; i < 9; ++i) {
+            tabs << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(tabs, (QStringList{"dtpData", "mskHora", "edtApto", "edtPlacaVeiculo", "edtObs",
+                                    "chkRepetir", "dtpRepetirAte", "btnIncluir", "edtLocalizar"}));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Grid"));
+        chkRepetir()->setChecked(false);
+        dtpData()->setFocus();
+        QStringList enters;
+        for (int i = 0; i < 6; ++i) {
+            enters << QApplication::focusWidget()->objectName();
+            if (QApplication::focusWidget() == btnIncluir()) break;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        QCOMPARE(enters, (QStringList{"dtpData", "mskHora", "edtApto", "edtPlacaVeiculo", "edtObs",
+                                      "btnIncluir"}));
+        // In the grid: Enter asks to edit the current call; the menu key opens the menu.
+        Grid()->setFocus();
+        SetCurrent(0);
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::No));
+        QTest::keyClick(Grid(), Qt::Key_Return);
+        QCOMPARE(answers.texts, QStringList{"Deseja realmente editar o registro selecionado?"});
+        QTimer::singleShot(0, popMenuGrid(), [this] {
+            QTRY_VERIFY(popMenuGrid()->isVisible());
+            popMenuGrid()->close();
+        });
+        QTest::keyClick(Grid(), Qt::Key_Menu);
+    }
+
+    // "Localizar" keeps the rows whose room, plate or notes hold what is typed; Esc clears it.
+    void localizarKeepsTheRowsThatHoldIt() {
+        for (int i = 0; i < 300; ++i)
+            IncluirRegistro(
+                *cds_, *fake_,
+                {kHoje + 1 + i / 100, i % 2 ? "06:00" : "07:30", std::to_string(100 + i),
+                 i == 187 ? "ABC1D23" : "", i == 42 ? "TÁXI" : ""});
+        Open();
+        auto* localizar = Child<QLineEdit>(form_.get(), "edtLocalizar");
+        QTest::keyClicks(localizar, "287");
+        QCOMPARE(Rows(), 1);
+        QCOMPARE(Cell(0, cCOL_APTO), QStringLiteral("287"));
+        localizar->clear();
+        QTest::keyClicks(localizar, "abc1");
+        QCOMPARE(Rows(), 1);
+        QCOMPARE(Cell(0, cCOL_APTO), QStringLiteral("287"));
+        localizar->setText(QStringLiteral("táxi"));
+        QCOMPARE(Cell(0, cCOL_APTO), QStringLiteral("142"));
+        QTest::keyClick(localizar, Qt::Key_Escape);
+        QVERIFY(localizar->text().isEmpty());
+        QCOMPARE(Rows(), 300);
+    }
+
+    // The grid opens on the first call from the current hour on.
+    void theGridOpensAtTheCurrentHour() {
+        for (int h = 0; h < 24; ++h)
+            for (int m = 0; m < 60; m += 10)
+                IncluirRegistro(*cds_, *fake_,
+                                {kHoje, FormatDateTime("hh:nn", EncodeTime(h, m, 0, 0)),
+                                 std::to_string(h * 100 + m), "", ""});
+        Open();
+        QCOMPARE(Cell(Grid()->currentIndex().row(), cCOL_HORA), QStringLiteral("10:00"));
     }
 
     void refusedMoments_data() {
@@ -371,6 +594,8 @@ private slots:
         fake_->failReplaceFile = true;
         ModalAnswers answers;
         if (change == "edit" || change == "delete")
+            answers.then(ModalAnswers::click(QMessageBox::Yes));
+        if (change == "edit")  // another room: "Trocar o Apto B pelo Apto B2…?"
             answers.then(ModalAnswers::click(QMessageBox::Yes));
         answers.then(ModalAnswers::click(QMessageBox::Ok));
         if (change == "add") {
