@@ -23,6 +23,7 @@ using desk::CallsFile;
 using desk::kTick;
 using desk::MinuteWithRoom;
 using desk::PasswordNow;
+using desk::ReadTheBox;
 
 int IndexOf(const QList<VirtualDesk::Window>& windows, const QString& name) {
     for (int i = 0; i < windows.size(); ++i)
@@ -157,6 +158,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(kEditorDespertador), 20000);
 
         QVERIFY(!desk_->window("Despertar Apto 410"));
+        if (sinceFirst.elapsed() < 1200) ReadTheBox();
         const qint64 answeredAt = sinceFirst.elapsed();
         if (answeredAt > kTick - 4000)
             QSKIP("the editor took until the next tick: this machine is too busy to tell");
@@ -295,6 +297,51 @@ private slots:
         QVERIFY(program_->waitForFinished(5000));
     }
 
+    // The clerk is typing in the editor, pressing Enter again and again, as a call's box opens
+    // and takes the keyboard: the box stays open, the call rang once; a fresh Enter once the
+    // box has been read answers it.
+    void anEnterTypedAsTheBoxOpensClosesNothing() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 20);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "808"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(chooseFromTray("d"));
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(kEditorDespertador), 20000);
+        desk_->focus(*desk_->window(kEditorDespertador));
+        // Enter walks the editor's fields until the box comes, and goes on a moment after.
+        QElapsedTimer typing;
+        typing.start();
+        while (!desk_->window("Despertar Apto 808") && typing.elapsed() < kTick + 20000)
+            desk_->key("Return");
+        QVERIFY2(desk_->window("Despertar Apto 808"), "the call never rang");
+        for (int i = 0; i < 5; ++i) desk_->key("Return");
+        QVERIFY2(desk_->window("Despertar Apto 808"), "an Enter meant for the editor closed it");
+        ReadTheBox();
+        QCOMPARE(desk_->count("Despertar Apto 808"), 1);
+        QCOMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 1);
+        desk_->focus(*desk_->window("Despertar Apto 808"));
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 808"), 20000);
+    }
+
+    // Enter held down (the keyboard repeating it) across two calls' boxes: neither closes, and
+    // each call rings once.
+    void anEnterHeldDownClosesNoBox() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 30);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}, {minute, "410"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        desk_->keyDown("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 410"), kTick + 8000);
+        ReadTheBox();  // still held, repeating into the newest box
+        desk_->keyUp("Return");
+        QVERIFY2(desk_->window("Despertar Apto 305"), "the held key closed the first box");
+        QVERIFY2(desk_->window("Despertar Apto 410"), "the held key closed the second box");
+        QCOMPARE(desk_->count("Despertar Apto 305"), 1);
+        QCOMPARE(desk_->count("Despertar Apto 410"), 1);
+    }
+
     // A close message from another program to the boxes that carry calls (a call's alert and
     // the calls not given while it was closed) closes neither: nobody saw them. The clerk's
     // own key still answers them.
@@ -318,6 +365,7 @@ private slots:
         QVERIFY2(desk_->window("Despertar Apto 305"), "the alert was closed from outside");
         QVERIFY2(desk_->window(naoDados), "the missed calls' box was closed from outside");
 
+        ReadTheBox();
         desk_->focus(*desk_->window("Despertar Apto 305"));
         desk_->key("Return");
         QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 305"), 20000);
@@ -355,6 +403,7 @@ private slots:
         start();
         if (QTest::currentTestFailed()) return;
         QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        ReadTheBox();
         desk_->focus(*desk_->window("Despertar Apto 305"));
         desk_->key("Return");
         QTRY_VERIFY(!desk_->window("Despertar Apto 305"));

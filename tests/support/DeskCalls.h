@@ -36,6 +36,12 @@ inline QByteArray CallsFile(const QList<Call>& calls) {
     return xml + "</ROWDATA></DATAPACKET>";
 }
 
+// A call's box takes no key in its first second (a key meant for another window must not
+// answer it): a test that answers one by key gives it that second first, as a clerk reading it.
+inline void ReadTheBox() {
+    QTest::qWait(1200);
+}
+
 // Start of the current minute, once at least `room` seconds of it are left.
 inline QDateTime MinuteWithRoom(int room) {
     QDateTime now = QDateTime::currentDateTime();

@@ -285,6 +285,14 @@ void VirtualDesk::key(const QString& keysym) const {
     xdotool({"key", "--clearmodifiers", keysym});
 }
 
+void VirtualDesk::keyDown(const QString& keysym) const {
+    xdotool({"keydown", keysym});
+}
+
+void VirtualDesk::keyUp(const QString& keysym) const {
+    xdotool({"keyup", keysym});
+}
+
 void VirtualDesk::type(const QString& text) const {
     xdotool({"type", "--delay", "20", text});
 }

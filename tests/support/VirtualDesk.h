@@ -57,6 +57,9 @@ public:
     void moveMouse(QPoint to) const;
     void doubleClick(QPoint at) const;
     void key(const QString& keysym) const;
+    // A key pressed and held (the X server repeats it) until keyUp().
+    void keyDown(const QString& keysym) const;
+    void keyUp(const QString& keysym) const;
     void type(const QString& text) const;
     void focus(const Window& w) const;
     // What a window's title-bar close button sends: a WM_DELETE_WINDOW request.

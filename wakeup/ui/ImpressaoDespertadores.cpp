@@ -34,16 +34,22 @@ QString Celula(const std::string& text) {
 
 QString DocumentoDaLista(const std::vector<wakeup::LinhaDaLista>& lista, const QDate& dia,
                          const QString& computador, TDateTime impresso) {
+    // The heading and the column titles are the table's header rows: every page repeats them.
     QString html = QStringLiteral(
-                       "<h2>Despertadores de %1</h2><p>Computador: %2</p>"
                        "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"
+                       "<thead><tr><td colspan=\"5\"><h2>Despertadores de %1</h2>"
+                       "<p>Computador: %2</p></td></tr>"
                        "<tr><th>Hora</th><th>Apto</th><th>Placa</th><th>Observações</th>"
-                       "<th>Situação</th></tr>")
+                       "<th>Situação</th></tr></thead>")
                        .arg(dia.toString(QStringLiteral("dd/MM/yyyy")), computador.toHtmlEscaped());
-    for (const wakeup::LinhaDaLista& linha : lista)
+    for (const wakeup::LinhaDaLista& linha : lista) {
+        // A call that did not ring stands out on paper too.
+        const bool naoDado = linha.situacao == "Não dado";
         html += QStringLiteral("<tr>") + Celula(linha.hora) + Celula(linha.apto) +
-                Celula(linha.placa) + Celula(linha.obs) + Celula(linha.situacao) +
+                Celula(linha.placa) + Celula(linha.obs) +
+                (naoDado ? QStringLiteral("<td><b>Não dado</b></td>") : Celula(linha.situacao)) +
                 QStringLiteral("</tr>");
+    }
     if (lista.empty())
         html += QStringLiteral("<tr><td colspan=\"5\">Nenhum despertador neste dia.</td></tr>");
     html += QStringLiteral("</table><p>Impresso em %1</p>")
@@ -77,6 +83,8 @@ std::optional<QDate> EscolherDia(QWidget* parent, const QDate& hoje) {
     auto* layout = new QFormLayout(&dialog);
     layout->addRow(QStringLiteral("Data"), dia);
     layout->addRow(botoes);
+    // Wide enough for its whole title, beside the title bar's buttons.
+    dialog.setMinimumWidth(dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 140);
     if (ExecModal(dialog) != QDialog::Accepted) return std::nullopt;
     return dia->date();
 }
@@ -89,7 +97,14 @@ bool SalvarPdf(const QString& documento, const QString& arquivo) {
     return QFileInfo(arquivo).size() > 0;
 }
 
-void Visualizar(QWidget* parent, const QString& documento, const QString& pastaDoPdf) {
+QString ArquivoDoPdf(const QDate& dia, const QString& documentos, const QString& pastaDoPrograma) {
+    const QString pasta =
+        !documentos.isEmpty() && QDir(documentos).exists() ? documentos : pastaDoPrograma;
+    return QDir(pasta).filePath(
+        QStringLiteral("despertadores-%1.pdf").arg(dia.toString(QStringLiteral("yyyy-MM-dd"))));
+}
+
+void Visualizar(QWidget* parent, const QString& documento, const QString& arquivoDoPdf) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
     QPrintPreviewDialog preview(&printer, parent);
@@ -107,7 +122,7 @@ void Visualizar(QWidget* parent, const QString& documento, const QString& pastaD
         barra->insertAction(barra->actions().value(0), pdf);
         barra->insertSeparator(barra->actions().value(1));
         QObject::connect(pdf, &QAction::triggered, &preview, [&] {
-            QFileDialog dialog(&preview, QStringLiteral("Salvar em PDF"), pastaDoPdf,
+            QFileDialog dialog(&preview, QStringLiteral("Salvar em PDF"), arquivoDoPdf,
                                QStringLiteral("PDF (*.pdf)"));
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setDefaultSuffix(QStringLiteral("pdf"));

@@ -28,7 +28,11 @@ std::optional<QDate> EscolherDia(QWidget* parent, const QDate& hoje);
 bool SalvarPdf(const QString& documento, const QString& arquivo);
 
 // Shows the preview of `documento`, modally: from it the system's print dialog, or "Salvar em
-// PDF…" (its file dialog opening in `pastaDoPdf`).
-void Visualizar(QWidget* parent, const QString& documento, const QString& pastaDoPdf);
+// PDF…" (its file dialog opening on `arquivoDoPdf`, a folder and a file name).
+void Visualizar(QWidget* parent, const QString& documento, const QString& arquivoDoPdf);
+
+// Where the day's PDF is offered: "despertadores-<aaaa-mm-dd>.pdf" in the user's Documents
+// folder when there is one, otherwise in `pastaDoPrograma`.
+QString ArquivoDoPdf(const QDate& dia, const QString& documentos, const QString& pastaDoPrograma);
 
 }  // namespace impressao

@@ -21,6 +21,7 @@
 #include <iterator>
 
 #include "base/Formats.h"
+#include "base/uFuncao.h"
 #include "base/ui/ErrorBox.h"
 #include "base/ui/OpenOnce.h"
 #include "base/ui/PressOnEnter.h"
@@ -505,7 +506,9 @@ void TFrmCadDespertador::ImprimirDespertadoresClick() {
             this,
             impressao::DocumentoDaLista(wakeup::ListaDoDia(cdsDespertador, FromQDate(*dia), agora),
                                         *dia, QSysInfo::machineHostName(), agora),
-            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+            impressao::ArquivoDoPdf(
+                *dia, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+                QString::fromStdString(TFuncao::GetCaminhoExeGerenciador(platform_))));
     });
 }
 

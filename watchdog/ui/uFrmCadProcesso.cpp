@@ -134,6 +134,8 @@ void TFrmCadProcesso::BuildLayout() {
     ui.Grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui.Grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ui.Grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Tab leaves the grid (back to the path field) instead of walking its one column.
+    ui.Grid->setTabKeyNavigation(false);
 
     ui.popMenuGrid = new QMenu(this);
     ui.popMenuGrid->setObjectName(QStringLiteral("popMenuGrid"));

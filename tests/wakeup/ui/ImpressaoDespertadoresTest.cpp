@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPrinter>
@@ -100,6 +101,64 @@ private slots:
         QVERIFY(QFileInfo(pdf).size() > 0);
         // The windows' typeface, the same on every desk, not whatever the system falls back to.
         QVERIFY2(PdfFonts(pdf).contains(QStringLiteral("Roboto")), qPrintable(PdfFonts(pdf)));
+    }
+
+    // A busy night on paper: every page repeats the heading and the column titles, and a call
+    // that did not ring is marked in bold.
+    void everyPageHasItsHeadingAndTitles() {
+        AppFormats() = FormatSettings{};
+        TempFolder folder;
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        std::unique_ptr<TClientDataSet> cds;
+        CriarCDSDespertador(cds, fake);
+        for (int i = 0; i < 120; ++i)
+            IncluirRegistro(*cds, fake,
+                            {kDia, FormatDateTime("hh:nn", EncodeTime(i / 6, i % 6 * 10, 0, 0)),
+                             std::to_string(100 + i), "", ""});
+        const auto lista = ListaDoDia(*cds, kDia, kAgora);
+        const QString documento = impressao::DocumentoDaLista(
+            lista, QDate(2026, 3, 14), QStringLiteral("RECEPCAO-01"), kAgora);
+        QVERIFY(documento.contains(QStringLiteral("<b>Não dado</b>")));
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("noite.pdf"));
+        QVERIFY(impressao::SalvarPdf(documento, pdf));
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        const QString pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                  .match(info.readAllStandardOutput())
+                                  .captured(1);
+        QVERIFY2(pages.toInt() >= 2, qPrintable(pages));
+        for (int page = 1; page <= pages.toInt(); ++page) {
+            QProcess text;
+            text.start(
+                QStringLiteral("pdftotext"),
+                {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                 QString::number(page), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            QVERIFY(text.waitForFinished(30000));
+            const QString shown = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+            QVERIFY2(shown.contains(QStringLiteral("Despertadores de 14/03/2026")),
+                     qPrintable(shown));
+            QVERIFY2(shown.contains(QStringLiteral("Hora Apto Placa Observações Situação")),
+                     qPrintable(shown));
+        }
+    }
+
+    // The PDF is offered as despertadores-<day>.pdf in Documents when there is such a folder,
+    // otherwise in the program's folder.
+    void thePdfIsOfferedInDocumentsOrTheProgramsFolder() {
+        QTemporaryDir dir;
+        const QString documentos = dir.filePath(QStringLiteral("Documentos"));
+        const QString programa = dir.filePath(QStringLiteral("Tresmon"));
+        QVERIFY(QDir().mkpath(documentos));
+        const QDate dia(2026, 12, 13);
+        QCOMPARE(impressao::ArquivoDoPdf(dia, documentos, programa),
+                 documentos + QStringLiteral("/despertadores-2026-12-13.pdf"));
+        QCOMPARE(impressao::ArquivoDoPdf(dia, dir.filePath(QStringLiteral("Documents")), programa),
+                 programa + QStringLiteral("/despertadores-2026-12-13.pdf"));
+        QCOMPARE(impressao::ArquivoDoPdf(dia, QString(), programa),
+                 programa + QStringLiteral("/despertadores-2026-12-13.pdf"));
     }
 
     // The preview opens wide enough for every toolbar action, "Salvar em PDF…" first; Ctrl+S

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -51,6 +52,21 @@ private slots:
         QVERIFY(label->geometry().right() + 4 < field->geometry().left());
         QVERIFY(field->geometry().right() + 4 < button->geometry().left());
         QVERIFY(label->width() >= label->sizeHint().width());
+        // Tab goes round: button, path field, grid, and out of the grid back to the button.
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        button->setFocus();
+        const auto where = [] {  // the named widget the focus is in
+            QWidget* w = QApplication::focusWidget();
+            while (w && w->objectName().isEmpty()) w = w->parentWidget();
+            return w ? w->objectName() : QString();
+        };
+        QStringList tabs;
+        for (int i = 0; i < 4; ++i) {
+            tabs << where();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(tabs, (QStringList{"btnIncluir", "edtCaminhoExecutavel", "Grid", "btnIncluir"}));
         Grid()->setCurrentCell(0, 0);
         emit popMenuGrid()->aboutToShow();  // what opening the menu runs first
         QVERIFY(!popExcluir()->isEnabled());
