@@ -121,6 +121,8 @@ void Visualizar(QWidget* parent, const QString& documento, const QString& arquiv
         pdf->setShortcutContext(Qt::WindowShortcut);
         barra->insertAction(barra->actions().value(0), pdf);
         barra->insertSeparator(barra->actions().value(1));
+        // Reached with Tab too, as a button of the window.
+        if (QWidget* botao = barra->widgetForAction(pdf)) botao->setFocusPolicy(Qt::TabFocus);
         QObject::connect(pdf, &QAction::triggered, &preview, [&] {
             QFileDialog dialog(&preview, QStringLiteral("Salvar em PDF"), arquivoDoPdf,
                                QStringLiteral("PDF (*.pdf)"));

@@ -167,6 +167,7 @@ private slots:
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("dia.pdf"));
         QString first;
+        bool inTabOrder = false;
         QStringList hidden;
         bool fileDialog = false;
         ModalAnswers answers;
@@ -178,6 +179,8 @@ private slots:
                     return;
                 }
                 first = barra->actions().value(0)->objectName();
+                QWidget* botao = barra->widgetForAction(barra->actions().value(0));
+                inTabOrder = botao && (botao->focusPolicy() & Qt::TabFocus);
                 // Nothing behind the toolbar's extension button.
                 for (QAction* action : barra->actions())
                     if (!action->isSeparator() && action->isVisible() &&
@@ -211,6 +214,7 @@ private slots:
         });
         impressao::Visualizar(nullptr, QStringLiteral("<h2>Despertadores</h2>"), dir.path());
         QCOMPARE(first, QStringLiteral("SalvarPdf"));
+        QVERIFY(inTabOrder);
         QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(", ")));
         QVERIFY(fileDialog);
         QVERIFY(QFileInfo(pdf).size() > 0);
