@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -340,6 +341,76 @@ private slots:
         QVERIFY2(desk_->window("Despertar Apto 410"), "the held key closed the second box");
         QCOMPARE(desk_->count("Despertar Apto 305"), 1);
         QCOMPARE(desk_->count("Despertar Apto 410"), 1);
+    }
+
+    // A busy night by keyboard alone, over 300 calls: a call added as "23h59", found with
+    // "Localizar", edited and the edit cancelled with Esc, deleted with the Delete key, and the
+    // day's list saved as a PDF from the print preview.
+    void theWholeCallCycleByKeyboard() {
+        QList<desk::Call> calls;
+        const QDateTime tomorrow = QDateTime(QDate::currentDate().addDays(1), QTime(6, 0));
+        for (int i = 0; i < 300; ++i)
+            calls.append({tomorrow.addSecs(60 * (i % 240)), QString::number(100 + i)});
+        QVERIFY(folder_->write("despertar.xml", CallsFile(calls)));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(chooseFromTray("d"));
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(kEditorDespertador), 20000);
+        desk_->focus(*desk_->window(kEditorDespertador));
+        const auto keys = [&](const QStringList& list) {
+            for (const QString& k : list) desk_->key(k);
+        };
+        // Add: date, then the time as a clerk writes it, the room, through to the button.
+        desk_->key("Return");
+        desk_->type("23h59");
+        desk_->key("Return");
+        desk_->type("777");
+        keys({"Return", "Return", "Return", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"777\""), 20000);
+        QVERIFY(folder_->read("despertar.xml").contains("DesHora=\"23:59:00000\" DesApto=\"777\""));
+        // Find it: Tab to "Localizar" (past Repetir até's box and the button).
+        keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+        desk_->type("777");
+        desk_->key("Return");  // into the grid
+        desk_->key("Down");
+        // Edit it, then think better of it.
+        desk_->key("Return");
+
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Confirmação!")), 20000);
+        desk_->key("Return");  // "Sim"
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(QStringLiteral("Confirmação!")), 20000);
+        desk_->focus(*desk_->window(kEditorDespertador));  // the keys back to the editor
+        desk_->key("Escape");
+        // Delete it from the grid.
+        keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab", "Tab"});
+        desk_->key("Down");
+        desk_->key("Delete");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Confirmação!")), 20000);
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!folder_->read("despertar.xml").contains("DesApto=\"777\""),
+                                 20000);
+        desk_->focus(*desk_->window(kEditorDespertador));
+        QCOMPARE(folder_->read("despertar.xml").count("<ROW "), 300);
+        // The day's list: the grid's menu from the keyboard, its last entry, today, Ctrl+S.
+        desk_->key("Menu");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->windows().value(0).menu, 20000);
+        keys({"Up", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Imprimir despertadores")), 20000);
+        desk_->focus(*desk_->window(QStringLiteral("Imprimir despertadores")));
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            desk_->window(QStringLiteral("Imprimir despertadores")) &&
+                desk_->window(QStringLiteral("Imprimir despertadores"))->geometry.width() > 400,
+            30000);
+        desk_->focus(*desk_->window(QStringLiteral("Imprimir despertadores")));
+        desk_->key("ctrl+s");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Salvar em PDF")), 20000);
+        desk_->focus(*desk_->window(QStringLiteral("Salvar em PDF")));
+        const QString pdf = folder_->path("noite.pdf");
+        desk_->key("ctrl+a");
+        desk_->type(pdf);
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 30000);
     }
 
     // A close message from another program to the boxes that carry calls (a call's alert and

@@ -286,6 +286,15 @@ private slots:
         }
         QCOMPARE(enters, (QStringList{"dtpData", "mskHora", "edtApto", "edtPlacaVeiculo", "edtObs",
                                       "btnIncluir"}));
+        // From "Localizar", Enter goes to the grid, Down to its first row.
+        auto* localizar = Child<QLineEdit>(form_.get(), "edtLocalizar");
+        localizar->setFocus();
+        QTest::keyClicks(localizar, "B");
+        QTest::keyClick(localizar, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Grid()));
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        QCOMPARE(Cell(Grid()->currentIndex().row(), cCOL_APTO), QStringLiteral("B"));
+        localizar->clear();
         // In the grid: Enter asks to edit the current call; the menu key opens the menu.
         Grid()->setFocus();
         SetCurrent(0);
