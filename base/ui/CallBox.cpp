@@ -1,22 +1,44 @@
 #include "base/ui/CallBox.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <map>
+#include <utility>
 
 namespace {
 
 // How long a new box takes no key: a key typed for another window as the box opened (Enter
 // in the editor) must not close a call nobody read.
 constexpr qint64 kNoKeysMs = 1000;
+// A key that answers is a tap: pressed and let go within this, by the window system's clock.
+constexpr unsigned long kTapMs = 600;
+// A key held down repeats: the window system may send each repeat as a release and a press at
+// once. A release followed by a press of the same key within this was no letting go; a tap is
+// acted on only once this has passed with no such press.
+constexpr unsigned long kRepeatGapMs = 150;
+constexpr int kConfirmMs = 400;
 
-// Refuses the box's close events (its button hides it without one), and the keys that come
-// too early or from a key held since before.
+bool AnswerKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
+           key == Qt::Key_Select || key == Qt::Key_Escape;
+}
+
+// Refuses the box's close events (its button hides it without one), the keys of its first
+// second, and keys held down: a key that answers the box acts once it was let go after a
+// fresh tap.
 class CallBoxGuard : public QObject {
 public:
-    explicit CallBoxGuard(QMessageBox& box) : QObject(&box), box_(box) {}
+    explicit CallBoxGuard(QMessageBox& box) : QObject(&box), box_(box) {
+        confirm_.setSingleShot(true);
+        confirm_.setInterval(kConfirmMs);
+        connect(&confirm_, &QTimer::timeout, this, [this] { Answer(); });
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
@@ -29,19 +51,17 @@ public:
                     return true;
                 }
                 break;
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease:
             case QEvent::ShortcutOverride:
-            case QEvent::Shortcut: {
-                // A key held down since before the box came repeats: never an answer.
-                const auto* key = dynamic_cast<QKeyEvent*>(event);
-                const bool early = !shown_.isValid() || shown_.elapsed() < kNoKeysMs;
-                if (early || (key != nullptr && key->isAutoRepeat())) {
+            case QEvent::Shortcut:
+                if (Early()) {
                     event->accept();
                     return true;
                 }
                 break;
-            }
+            case QEvent::KeyPress:
+                return Pressed(static_cast<QKeyEvent*>(event));
+            case QEvent::KeyRelease:
+                return Released(static_cast<QKeyEvent*>(event));
             default:
                 break;
         }
@@ -49,8 +69,72 @@ public:
     }
 
 private:
+    struct KeyState {
+        bool down = false;
+        unsigned long pressedAt = 0;   // the first press of this holding
+        unsigned long releasedAt = 0;  // the last release
+        bool seenReleased = false;
+        bool fresh = false;  // this holding began after the first second, from the key up
+    };
+
+    bool Early() const { return !shown_.isValid() || shown_.elapsed() < kNoKeysMs; }
+
+    bool Pressed(QKeyEvent* key) {
+        if (!AnswerKey(key->key())) {
+            if (!Early()) return false;  // Tab, an access key: as the box would take them
+            key->accept();
+            return true;
+        }
+        key->accept();
+        KeyState& k = keys_[key->key()];
+        const bool repeat = key->isAutoRepeat() || k.down ||
+                            (k.seenReleased && key->timestamp() - k.releasedAt < kRepeatGapMs);
+        if (repeat) {
+            // Not let go after all: no answer from this holding.
+            if (pending_ == key->key()) {
+                confirm_.stop();
+                pending_ = 0;
+            }
+            k.fresh = false;
+        } else {
+            k.pressedAt = key->timestamp();
+            k.fresh = !Early();
+        }
+        k.down = true;
+        return true;
+    }
+
+    bool Released(QKeyEvent* key) {
+        if (!AnswerKey(key->key())) return Early();
+        key->accept();
+        KeyState& k = keys_[key->key()];
+        const bool tapped =
+            k.down && k.fresh && !key->isAutoRepeat() && key->timestamp() - k.pressedAt <= kTapMs;
+        k.down = false;
+        k.seenReleased = true;
+        k.releasedAt = key->timestamp();
+        if (tapped) {
+            pending_ = key->key();
+            confirm_.start();
+        }
+        return true;
+    }
+
+    // What the key does on a box: its focused button, or its default one; Esc its escape.
+    void Answer() {
+        const int key = std::exchange(pending_, 0);
+        QAbstractButton* button = key == Qt::Key_Escape ? box_.escapeButton() : nullptr;
+        if (button == nullptr) button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (button == nullptr || button->window() != &box_) button = box_.defaultButton();
+        if (button == nullptr && !box_.buttons().isEmpty()) button = box_.buttons().first();
+        if (button != nullptr) button->click();
+    }
+
     QMessageBox& box_;
     QElapsedTimer shown_;
+    std::map<int, KeyState> keys_;
+    QTimer confirm_;
+    int pending_ = 0;  // a tapped key waiting to be sure it was let go
 };
 
 }  // namespace
