@@ -206,6 +206,8 @@ TEST(PosixPlatform, ALauncherIsStartedOnceWhileItsProgramRuns) {
     } cases[] = {
         {"exec", "exec PROGRAMA\n"},
         {"in the background", "PROGRAMA &\nexit 0\n"},
+        // Job control on: the program leads a process group of its own, in the same session.
+        {"in the background, in a group of its own", "set -m\nPROGRAMA &\nexit 0\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1001,6 +1003,7 @@ TEST(PosixPlatform, WhoRunsAProcessAndUnderWhatName) {
     } cases[] = {
         {"another clerk's undumpable program", "naodump" + id, 65534, true, false},
         {"another clerk's program", "dump" + id, 65534, false, false},
+        {"the first clerk account's program", "clerk" + id, 1000, false, false},
         {"a service with a long name", "leitor-de-cartao-servico-" + id, 1, false, true},
         {"a service with a long name, undumpable", "leitor-de-cheque-servico-" + id, 1, true, true},
     };

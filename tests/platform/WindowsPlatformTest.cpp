@@ -17,6 +17,7 @@
 #include "platform/windows/WindowsPlatform.h"
 #include "support/MockClock.h"
 #include "support/PlatformInFolder.h"
+#include "support/StartedPrograms.h"
 #include "support/TempFolder.h"
 #include "watchdog/IniFile.h"
 #include "watchdog/ProcessCheck.h"
@@ -139,18 +140,9 @@ TEST(WindowsPlatform, StartedProgramShowsInTheNextSnapshot) {
     const std::string path = folder.path() + "\\" + name;
     const platform::OpenResult result = windows.open(path, folder.path() + "\\");
     ASSERT_TRUE(result.ok) << result.reason;
-    bool seen = false;
-    for (int i = 0; i < 250 && !seen; ++i) {
-        const auto names = windows.processNames();
-        ASSERT_TRUE(names.has_value());
-        seen = std::find(names->begin(), names->end(), name) != names->end();
-        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(seen);
-    for (int i = 0; i < 250 && !folder.exists("cwd.txt"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    folder.write("stop", "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(WaitFor([&] { return Running(windows, name); }));
+    EXPECT_TRUE(WaitFor([&] { return folder.exists("cwd.txt"); }));
+    StopAtEnd stop{folder, windows, name};
 }
 
 // A started program inherits none of this program's handles: an inheritable pipe end held here
@@ -167,17 +159,14 @@ TEST(WindowsPlatform, StartedProgramInheritsNoHandle) {
     const platform::OpenResult result =
         windows.open(folder.file("herda.exe"), folder.path() + "\\");
     ASSERT_TRUE(result.ok) << result.reason;
-    for (int i = 0; i < 250 && !folder.exists("starts.txt"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(folder.exists("starts.txt"));
+    ASSERT_TRUE(WaitFor([&] { return folder.exists("starts.txt"); }));
     CloseHandle(write);
     DWORD available = 0;
     const BOOL held = PeekNamedPipe(read, nullptr, 0, nullptr, &available, nullptr);
     EXPECT_FALSE(held) << "the started program holds this program's pipe";
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BROKEN_PIPE));
     CloseHandle(read);
-    folder.write("stop", "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    StopAtEnd stop{folder, windows, "herda.exe"};
 }
 
 // A shortcut counts under the program it starts, and under the new one as soon as it is
@@ -204,17 +193,18 @@ TEST(WindowsPlatform, ShortcutCountsUnderItsTarget) {
     SaveShortcut(shortcut, target);
 
     platform::WindowsPlatform windows;
-    EXPECT_EQ(windows.runningName(shortcut), "alvo.exe");
-    EXPECT_EQ(windows.runningName(shortcut), "alvo.exe");
-    EXPECT_EQ(windows.runningName(target), "alvo.exe");
+    EXPECT_EQ(Shown(windows.runningName(shortcut)), "alvo.exe");
+    EXPECT_EQ(Shown(windows.runningName(shortcut)), "alvo.exe");
+    EXPECT_EQ(Shown(windows.runningName(target)), "alvo.exe");
     // Pointed elsewhere: a longer target makes the shortcut's size differ, whatever the clock's
     // resolution.
     std::filesystem::copy_file(Folder() + "tresmon_sleeper.exe", folder.file("outro-alvo.exe"));
     SaveShortcut(shortcut, folder.file("outro-alvo.exe"));
-    EXPECT_EQ(windows.runningNames({shortcut, target}),
-              (std::vector<std::string>{"outro-alvo.exe", "alvo.exe"}));
+    const auto both = windows.runningNames({shortcut, target});
+    EXPECT_EQ(Shown(both.at(0)), "outro-alvo.exe");
+    EXPECT_EQ(Shown(both.at(1)), "alvo.exe");
     std::filesystem::remove(shortcut);
-    EXPECT_EQ(windows.runningName(shortcut), "Atalho.lnk");
+    EXPECT_EQ(Shown(windows.runningName(shortcut)), "Atalho.lnk");
 }
 
 // A batch file runs as cmd.exe: it counts as running while the start the watchdog made runs.
@@ -227,21 +217,14 @@ TEST(WindowsPlatform, BatchFileCountsWhileItsStartRuns) {
     PlatformInFolder platform(folder.path());
     MockClock clock(EncodeDate(2024, 12, 9));
     ProcessCheck check(platform, clock);
-    EXPECT_EQ(platform.runningName(batch), "#!" + batch);
+    EXPECT_EQ(Shown(platform.runningName(batch)), "#!" + batch);
 
     ASSERT_EQ(check.ProgramaAberto().size(), 1u);
-    for (int i = 0; i < 250 && !folder.exists("cwd.txt"); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_TRUE(folder.exists("cwd.txt"));
+    EXPECT_TRUE(WaitFor([&] { return folder.exists("cwd.txt"); }));
     EXPECT_TRUE(check.ProgramaAberto().empty()) << "started again while running";
     folder.write("stop", "");
-    bool ended = false;
-    for (int i = 0; i < 250 && !ended; ++i) {
-        const auto names = platform.processNames();
-        ended = names && std::find(names->begin(), names->end(), "#!" + batch) == names->end();
-        if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(ended) << "the batch file's start never ended";
+    EXPECT_TRUE(WaitFor([&] { return !Running(platform, "#!" + batch); }))
+        << "the batch file's start never ended";
 }
 
 // A batch file that starts the desk's program and ends is started once while that program
@@ -259,34 +242,20 @@ TEST(WindowsPlatform, ABatchFileThatStartsAProgramAndEndsIsStartedOnce) {
         const std::string text = folder.exists("starts.txt") ? folder.read("starts.txt") : "";
         return std::count(text.begin(), text.end(), '\n');
     };
-    const auto cmdRuns = [&] {
-        const auto names = platform.processNames();
-        return names && std::find(names->begin(), names->end(), "cmd.exe") != names->end();
-    };
-
     ASSERT_EQ(check.ProgramaAberto().size(), 1u);
-    for (int i = 0; i < 250 && starts() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(starts(), 1);
-    for (int i = 0; i < 250 && cmdRuns(); ++i)  // the batch file's own start ends
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(WaitFor([&] { return starts() == 1; }));
+    // The batch file's own start ends.
+    ASSERT_TRUE(WaitFor([&] { return !Running(platform, "cmd.exe"); }));
     for (int pass = 2; pass <= 3; ++pass)
         EXPECT_TRUE(check.ProgramaAberto().empty()) << "started again at pass " << pass;
     EXPECT_EQ(starts(), 1);
 
     folder.write("stop", "");
-    bool again = false;
-    for (int i = 0; i < 250 && !again; ++i) {
-        again = !check.ProgramaAberto().empty();
-        if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(again) << "not started again once its program ended";
+    EXPECT_TRUE(WaitFor([&] { return !check.ProgramaAberto().empty(); }))
+        << "not started again once its program ended";
     std::filesystem::remove(folder.file("stop"));
-    for (int i = 0; i < 250 && starts() < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(starts(), 2);
-    folder.write("stop", "");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(WaitFor([&] { return starts() == 2; }));
+    StopAtEnd stop{folder, platform, "sistema.exe"};
 }
 
 TEST(WindowsPlatform, MissingPathFailsWithAReason) {

@@ -276,6 +276,38 @@ private slots:
                  startLineKept);
     }
 
+    // A log line of 400 characters shows whole; one of 401 is cut to 400, "…" the last.
+    void aLogLineOfFourHundredCharactersShowsWhole_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("400") << 400 << true;
+        QTest::newRow("401") << 401 << false;
+    }
+    void aLogLineOfFourHundredCharactersShowsWhole() {
+        QFETCH(int, length);
+        QFETCH(bool, whole);
+        const QString after =
+            QStringLiteral(" não pôde ser aberto 09/12/2024 14:30:05 (arquivo não encontrado)");
+        const std::string name(static_cast<std::size_t>(length - after.size()), 'x');
+        TempFolder folder;
+        folder.write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=/opt/" + name + "\r\n");
+        folder.write("despertar.wav", WaveBytes());
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        fake.failingPaths.insert("/opt/" + name);
+        MockClock clock(kAgora);
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        Tick(tmAbrirExecutavel(w));
+        QTRY_COMPARE(memLog(w)->blockCount(), 2);
+        const QString line = memLog(w)->toPlainText().split('\n').last();
+        if (whole) {
+            QCOMPARE(line, QString::fromStdString(name) + after);
+        } else {
+            QCOMPARE(line.size(), 400);
+            QVERIFY(line.endsWith(QChar(0x2026)));
+        }
+    }
+
     // A listed program that ends as soon as it starts, started again at each pass (30 s apart
     // on the injected clock): the sixth start in ten minutes is told once in the log pane, and
     // the starts after it tell nothing more.

@@ -8,13 +8,31 @@
 #include <QPushButton>
 #include <QTest>
 
+namespace {
+int alive = 0;
+}  // namespace
+
+bool ModalAnswers::Answering() {
+    return alive > 0;
+}
+
+ModalAnswers::HandledHere::HandledHere() {
+    ++alive;
+}
+
+ModalAnswers::HandledHere::~HandledHere() {
+    --alive;
+}
+
 ModalAnswers::ModalAnswers() {
+    ++alive;
     timer_.setInterval(5);
     connect(&timer_, &QTimer::timeout, this, &ModalAnswers::poll);
     timer_.start();
 }
 
 ModalAnswers::~ModalAnswers() {
+    --alive;
     if (!unexpected.isEmpty())
         QTest::qFail(qPrintable("unexpected boxes: " + unexpected.join(QStringLiteral(", "))),
                      __FILE__, __LINE__);
@@ -36,8 +54,13 @@ void ModalAnswers::poll() {
         answers_.takeFirst()(modal);
         return;
     }
-    // A box nobody expected: note it and close it rather than hang the test.
+    // A box nobody expected: the test fails now, naming it, and the box is closed rather than
+    // left to hold the test.
     unexpected << modal->windowTitle();
+    QTest::qFail(
+        qPrintable(
+            QStringLiteral("unexpected box \"%1\": %2").arg(modal->windowTitle(), texts.last())),
+        __FILE__, __LINE__);
     if (box && !box->buttons().isEmpty())
         box->buttons().last()->click();
     else if (auto* dialog = qobject_cast<QDialog*>(modal))

@@ -21,6 +21,15 @@ public:
     ~ModalAnswers() override;
     ModalAnswers& then(Answer answer);
     int pending() const { return static_cast<int>(answers_.size()); }
+    // Whether some ModalAnswers (or a HandledHere) is there to answer the boxes now.
+    static bool Answering();
+    // While one lives, the test answers its boxes itself.
+    struct HandledHere {
+        HandledHere();
+        ~HandledHere();
+        HandledHere(const HandledHere&) = delete;
+        HandledHere& operator=(const HandledHere&) = delete;
+    };
 
     QStringList titles;
     QStringList texts;

@@ -47,11 +47,16 @@ struct StopAtEnd {
     ~StopAtEnd();
 };
 
+// Waits until `condition` holds, up to a minute (a loaded machine, a loaded Wine), returning as
+// soon as it does.
 template <class Condition>
 bool WaitFor(Condition condition) {
-    for (int i = 0; i < 500 && !condition(); ++i)
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return condition();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return condition();
+    }
+    return true;
 }
 
 inline StopAtEnd::~StopAtEnd() {

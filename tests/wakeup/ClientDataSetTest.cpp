@@ -175,3 +175,35 @@ TEST_F(ClientDataSetTest, WritingOutsideEditOrInsertRaises) {
 }
 
 }  // namespace
+
+// Asking again for the index in force sorts nothing: calls of one minute keep the order the
+// table keeps them in, whatever order they are stored in.
+TEST_F(ClientDataSetTest, TheSameIndexAgainKeepsTheOrderOfEqualKeys) {
+    TClientDataSet cds;
+    cds.FieldDefs() = {{"Cod", FieldType::Integer}, {"Hora", FieldType::Integer}};
+    cds.CreateDataSet();
+    cds.AddIndex("porHora", "Hora", IndexOption::None);
+    cds.SetIndexName("porHora");
+    const auto add = [&](int cod, int hora) {
+        cds.Insert();
+        cds.FieldByName("Cod").SetAsInteger(cod);
+        cds.FieldByName("Hora").SetAsInteger(hora);
+        cds.Post();
+    };
+    add(1, 8);  // stored first
+    add(2, 7);
+    cds.First();
+    cds.Next();  // 1, at 8
+    cds.Edit();
+    cds.FieldByName("Hora").SetAsInteger(7);  // now beside 2, after it
+    cds.Post();
+    const auto codes = [&] {
+        std::vector<int> order;
+        for (cds.First(); !cds.Eof(); cds.Next())
+            order.push_back(cds.FieldByName("Cod").AsInteger());
+        return order;
+    };
+    EXPECT_EQ(codes(), (std::vector<int>{2, 1}));
+    cds.SetIndexName("porHora");
+    EXPECT_EQ(codes(), (std::vector<int>{2, 1}));
+}

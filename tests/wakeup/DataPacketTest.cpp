@@ -54,6 +54,8 @@ TEST(DataPacket, HostileFilesLoadAndKeepTheRoundTrip) {
         {"references to a surrogate and past U+10FFFF stay as written",
          kHead + Row("&#xD800; &#1144279;") + kTail, "&#xD800; &#1144279;", 0},
         {"a NUL reference", kHead + Row("a&#0;b") + kTail, std::string("a\0b", 3), 0},
+        {"a C1 control (U+0080), which Windows-1252 has no byte for",
+         kHead + Row("&#128;x") + kTail, "\xC2\x80x", 0},
         {"Windows-1252 bytes, the undefined ones too", kHead + Row("caf\xE9 \x81\x80") + kTail,
          "caf\xC3\xA9 \xC2\x81\xE2\x82\xAC", 0},
     };

@@ -264,6 +264,20 @@ TEST_F(ProcessCheckTest, AClockSetBackMakesNoRestartNotice) {
     EXPECT_EQ(fake.opened.size(), 6u);
 }
 
+// "Aberturas hoje" counts every start of the day, not only those of the restart window.
+TEST_F(ProcessCheckTest, TheDaysStartsAreAllCounted) {
+    List("C:\\Apps\\Caindo.exe");
+    fake.processes = Names{"explorer.exe"};
+    clock.Set(EncodeDate(2024, 12, 9) + EncodeTime(8, 0, 0, 0));
+    for (int start = 0; start < 3; ++start) {
+        check.ProgramaAberto();
+        clock.AdvanceSeconds(20 * 60);
+    }
+    const auto estados = check.Estados({"C:\\Apps\\Caindo.exe"});
+    ASSERT_TRUE(estados);
+    EXPECT_EQ((*estados)[0]->aberturasHoje, 3);
+}
+
 // The list editor's rows: running, stopped (started by this program), missing; an empty row
 // gets no state.
 TEST_F(ProcessCheckTest, EachRowsState) {
