@@ -20,13 +20,29 @@
 
 namespace {
 
-const QByteArray kCalls = TRESMON_CALLS_HEAD
-    "<ROW DesCodigo=\"1\" DesData=\"20240105\" DesHora=\"07:00:00000\" "
-    "DesApto=\"101\" DesPlaca=\"\" DesObs=\"CAF\xc9\" DesStatus=\"1\"/><ROW DesCodigo=\"2\" "
-    "DesData=\"20991231\" DesHora=\"06:30:00000\" DesApto=\"305\" DesPlaca=\"ABC1D23\" "
-    "DesObs=\"\" DesStatus=\"0\"/><ROW DesCodigo=\"3\" DesData=\"20240105\" "
-    "DesHora=\"08:00:00000\" DesApto=\"202\" DesPlaca=\"\" DesObs=\"\" DesStatus=\"0\"/>"
-    "</ROWDATA></DATAPACKET>";
+// A given call, one to come, a missed one; and tomorrow's busy night, 70 calls, two printed
+// pages.
+QByteArray Calls() {
+    QByteArray rows =
+        "<ROW DesCodigo=\"1\" DesData=\"20240105\" DesHora=\"07:00:00000\" "
+        "DesApto=\"101\" DesPlaca=\"\" DesObs=\"CAF\xc9\" DesStatus=\"1\"/><ROW DesCodigo=\"2\" "
+        "DesData=\"20991231\" DesHora=\"06:30:00000\" DesApto=\"305\" DesPlaca=\"ABC1D23\" "
+        "DesObs=\"\" DesStatus=\"0\"/><ROW DesCodigo=\"3\" DesData=\"20240105\" "
+        "DesHora=\"08:00:00000\" DesApto=\"202\" DesPlaca=\"\" DesObs=\"\" DesStatus=\"0\"/>";
+    const QByteArray tomorrow = QDate::currentDate().addDays(1).toString("yyyyMMdd").toLatin1();
+    for (int i = 0; i < 70; ++i)
+        rows += QStringLiteral(
+                    "<ROW DesCodigo=\"%1\" DesData=\"%2\" DesHora=\"%3:%4:00000\" "
+                    "DesApto=\"%5\" DesPlaca=\"\" DesObs=\"%6\" DesStatus=\"0\"/>")
+                    .arg(10 + i)
+                    .arg(QString::fromLatin1(tomorrow))
+                    .arg(i / 6, 2, 10, QLatin1Char('0'))
+                    .arg(i % 6 * 10, 2, 10, QLatin1Char('0'))
+                    .arg(400 + i)
+                    .arg(i % 7 == 0 ? QStringLiteral("TAXI AS 06H") : QString())
+                    .toLatin1();
+    return TRESMON_CALLS_HEAD + rows + "</ROWDATA></DATAPACKET>";
+}
 
 class Tour {
 public:
@@ -90,6 +106,8 @@ public:
         return desk_.window(title)->geometry.topLeft() + QPoint(x, y);
     }
 
+    const QString& out() const { return out_; }
+
     VirtualDesk& desk_;
 
 private:
@@ -109,7 +127,7 @@ bool Run(const QString& out) {
         if (!Step(desk.error().isEmpty(), "no virtual desk")) return false;
         Tour tour(desk, out);
         if (!Step(tour.listPrograms(), "no list of programs")) return false;
-        if (!Step(tour.start(kCalls), "the program does not start")) return false;
+        if (!Step(tour.start(Calls()), "the program does not start")) return false;
         QElapsedTimer started;
         started.start();
         const QString despertador = QStringLiteral("Despertador");
@@ -123,14 +141,14 @@ bool Run(const QString& out) {
         desk.key("Home");
         desk.type("1:30");
         desk.key("Tab");
-        desk.click(tour.at(despertador, 150, 123));  // the given call's row, selected
+        desk.click(tour.at(despertador, 150, 155));  // the given call's row, selected
         tour.shoot("1-despertador");
         desk.click(tour.at(despertador, 14, 69));  // "Repetir até" ticked
         tour.shoot("1b-repetir-ate");
         desk.click(tour.at(despertador, 102, 39));  // the date picker's arrow
         if (Step(tour.waitForPopup(), "no calendar")) tour.shoot("2-calendario");
         desk.key("Escape");
-        desk.rightClick(tour.at(despertador, 150, 123));
+        desk.rightClick(tour.at(despertador, 150, 155));
         if (Step(tour.waitForPopup(), "no grid menu")) {
             desk.key("r");
             if (Step(tour.waitFor(QStringLiteral("Confirmação!")), "no question"))
@@ -140,18 +158,40 @@ bool Run(const QString& out) {
                 QTest::qWaitFor([&] { return !desk.window(QStringLiteral("Confirmação!")); }, 5000),
                 "the question stays");
         }
+        // Editing a call: "&Gravar", and the line above the grid naming it; Esc ends it.
+        desk.moveMouse({20, 700});
+        QTest::qWait(1500);
+        desk.rightClick(tour.at(despertador, 150, 180));  // a call to come
+        if (Step(tour.waitForPopup(), "no grid menu")) {
+            desk.key("e");
+            if (Step(tour.waitFor(QStringLiteral("Confirmação!")), "no question")) {
+                desk.key("alt+s");
+                Step(QTest::qWaitFor([&] { return !desk.window(QStringLiteral("Confirmação!")); },
+                                     5000),
+                     "the question stays");
+                tour.shoot("3d-editando");
+                desk.focus(*desk.window(despertador));
+                desk.key("Escape");
+            }
+        }
+        // Localizar: the rows that hold what is typed.
+        desk.click(tour.at(despertador, 150, 101));
+        desk.type("41");
+        tour.shoot("3e-localizar");
+        desk.key("Escape");
         // The day's calls: the day asked, then the print preview.
         const QString imprimir = QStringLiteral("Imprimir despertadores");
         // A right-click in the instant the question closes opens nothing: as a person would,
         // the tour moves away and comes back a moment later.
         desk.moveMouse({20, 700});
         QTest::qWait(1500);
-        desk.rightClick(tour.at(despertador, 150, 123));
+        desk.rightClick(tour.at(despertador, 150, 155));
         if (Step(tour.waitForPopup(), "no grid menu")) {
             desk.key("Up");  // the last entry
             desk.key("Return");
             if (Step(tour.waitFor(imprimir), "no day asked")) {
                 tour.shoot("3b-imprimir-dia");
+                desk.key("Up");  // tomorrow: the busy night
                 desk.key("Return");
                 if (Step(QTest::qWaitFor(
                              [&] {
@@ -161,6 +201,20 @@ bool Run(const QString& out) {
                              20000),
                          "no print preview"))
                     tour.shoot("3c-imprimir-visualizacao");
+                // Its second page, from the PDF it saves: the heading and titles again.
+                desk.key("ctrl+s");
+                if (Step(tour.waitFor(QStringLiteral("Salvar em PDF")), "no PDF dialog")) {
+                    const QString pdf = QDir(tour.out()).filePath("noite.pdf");
+                    desk.key("ctrl+a");
+                    desk.type(pdf);
+                    desk.key("Return");
+                    if (Step(QTest::qWaitFor([&] { return QFile(pdf).size() > 0; }, 20000),
+                             "no PDF"))
+                        QProcess::execute(
+                            "pdftoppm", {"-f", "2", "-l", "2", "-png", "-r", "60", "-singlefile",
+                                         pdf, QDir(tour.out()).filePath("3f-impressao-pagina-2")});
+                    QFile::remove(pdf);
+                }
                 desk.key("Escape");
             }
         }
