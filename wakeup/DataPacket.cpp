@@ -405,7 +405,9 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
         FieldDef def;
         def.name = Unescaped(field.attribute("attrname").as_string());
         def.type = TypeOf(field.attribute("fieldtype").as_string());
-        const pugi::xml_attribute width = field.attribute("WIDTH");
+        // A width is a text field's only: one given to another field is no part of it.
+        const pugi::xml_attribute width =
+            def.type == FieldType::String ? field.attribute("WIDTH") : pugi::xml_attribute();
         def.size = width.as_int(0);
         def.hasWidth = static_cast<bool>(width);
         if (def.name.empty()) fail("campo sem nome");
