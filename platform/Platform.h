@@ -116,6 +116,17 @@ public:
         return false;
     }
 
+    // The computer's name and the desk's user's (login) name, for the record of events; ""
+    // when the system does not tell.
+    virtual std::string computerName() const { return {}; }
+    virtual std::string userName() const { return {}; }
+
+    // Appends `bytes` to the file at `path` (made when missing) and flushes it to disk before
+    // returning, so a crash right after leaves them there. False, with the reason, when that
+    // fails; what the file held stays.
+    virtual bool appendToFile(const std::string& path, const std::string& bytes,
+                              std::string& reason) = 0;
+
     // Opens a file the way the desktop shell does (an executable is started), detached from
     // this process, with `folder` as working directory.
     virtual OpenResult open(const std::string& path, const std::string& folder) = 0;

@@ -138,4 +138,35 @@ bool PosixPlatform::replaceFile(const std::string& path, const std::string& byte
     return true;
 }
 
+bool PosixPlatform::appendToFile(const std::string& path, const std::string& bytes,
+                                 std::string& reason) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        reason = Describe(errno);
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            reason = Describe(n < 0 ? errno : ENOSPC);
+            // What did go in is cut off again: no half line for the next writer to end.
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(written))
+                (void)::ftruncate(fd, st.st_size - static_cast<off_t>(written));
+            ::close(fd);
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0) {
+        reason = Describe(synced != 0 ? synced : closed);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace platform

@@ -49,6 +49,22 @@ bool OwnPrivateFolder(const std::string& folder, uid_t uid) {
 
 }  // namespace
 
+std::string PosixPlatform::computerName() const {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+std::string PosixPlatform::userName() const {
+    std::vector<char> buffer(16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    if (::getpwuid_r(user_, &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_name)
+        return {};
+    return found->pw_name;
+}
+
 std::string PosixPlatform::executablePath() const {
     std::vector<char> buf(4096);
     for (;;) {

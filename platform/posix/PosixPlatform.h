@@ -35,6 +35,10 @@ public:
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
+    bool appendToFile(const std::string& path, const std::string& bytes,
+                      std::string& reason) override;
+    std::string computerName() const override;
+    std::string userName() const override;
     // A sound card's playback device, or a sound server of this session's.
     bool hasAudioOutput() const override;
 

@@ -365,6 +365,44 @@ bool WindowsPlatform::replaceFile(const std::string& path, const std::string& by
     }
 }
 
+bool WindowsPlatform::appendToFile(const std::string& path, const std::string& bytes,
+                                   std::string& reason) {
+    const ULONGLONG deadline = GetTickCount64() + kReplaceRetryMilliseconds;
+    for (;;) {
+        HANDLE file = CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            if (!Transient(error) || GetTickCount64() >= deadline) {
+                reason = WriteReason(error);
+                return false;
+            }
+            Sleep(100);
+            continue;
+        }
+        DWORD written = 0;
+        const bool ok =
+            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size() && FlushFileBuffers(file);
+        const DWORD error = ok ? 0 : GetLastError();
+        CloseHandle(file);
+        if (!ok) reason = WriteReason(error == 0 ? ERROR_DISK_FULL : error);
+        return ok;
+    }
+}
+
+std::string WindowsPlatform::computerName() const {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD size = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(name, &size) ? Utf8(name) : std::string();
+}
+
+std::string WindowsPlatform::userName() const {
+    wchar_t name[257] = {};
+    DWORD size = 257;
+    return GetUserNameW(name, &size) ? Utf8(name) : std::string();
+}
+
 WindowsPlatform::~WindowsPlatform() {
     for (const auto& [path, process] : batchProcesses_) CloseHandle(process);
     // Closing a job ends nothing in it (no kill-on-close): the started programs run on.

@@ -24,6 +24,10 @@ public:
     std::string pathSeparators() const override { return "\\:"; }
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
+    bool appendToFile(const std::string& path, const std::string& bytes,
+                      std::string& reason) override;
+    std::string computerName() const override;
+    std::string userName() const override;
     std::string executableFilter() const override { return "Executáveis (*.exe)"; }
     std::optional<std::vector<RunningName>> processNames() override;
     RunningName runningName(const std::string& path) const override;

@@ -61,4 +61,20 @@ bool FakePlatform::replaceFile(const std::string& path, const std::string& bytes
     return true;
 }
 
+bool FakePlatform::appendToFile(const std::string& path, const std::string& bytes,
+                                std::string& reason) {
+    if (failAppend) {
+        reason = "disco cheio";
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    out << bytes;
+    out.close();
+    if (!out) {
+        reason = "não foi possível gravar";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace platform

@@ -28,6 +28,11 @@ public:
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
+    // Appends for real (tests read the record back), unless failAppend says the disk is full.
+    bool appendToFile(const std::string& path, const std::string& bytes,
+                      std::string& reason) override;
+    std::string computerName() const override { return computer; }
+    std::string userName() const override { return user; }
 
     static std::string HostSeparators() {
         const char preferred = static_cast<char>(std::filesystem::path::preferred_separator);
@@ -53,7 +58,10 @@ public:
     std::set<std::string> failingPaths;  // open() of these fails with "arquivo não encontrado"
     bool audioOutput = true;             // hasAudioOutput()
     bool failReplaceFile = false;        // replaceFile() fails and leaves the file alone
-    int filesReplaced = 0;               // successful replaceFile() calls
+    bool failAppend = false;             // appendToFile() fails: a full disk
+    std::string computer = "RECEPCAO-01";
+    std::string user = "clerk";
+    int filesReplaced = 0;  // successful replaceFile() calls
 
 private:
     std::shared_ptr<std::set<std::string>> heldLocks_ = std::make_shared<std::set<std::string>>();

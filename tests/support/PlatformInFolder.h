@@ -40,6 +40,12 @@ public:
                      std::string& reason) override {
         return real_->replaceFile(path, bytes, reason);
     }
+    bool appendToFile(const std::string& path, const std::string& bytes,
+                      std::string& reason) override {
+        return real_->appendToFile(path, bytes, reason);
+    }
+    std::string computerName() const override { return real_->computerName(); }
+    std::string userName() const override { return real_->userName(); }
     bool playAlarm(const std::string& wavPath) override { return real_->playAlarm(wavPath); }
     platform::OpenResult open(const std::string& path, const std::string& folder) override {
         return real_->open(path, folder);

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "base/Registro.h"
+#include "support/FakePlatform.h"
+#include "support/TempFolder.h"
+
+using namespace registro;
+
+namespace {
+
+const TDateTime kAgora = EncodeDate(2026, 12, 13) + EncodeTime(7, 30, 5, 0);
+
+class RegistroTest : public ::testing::Test {
+protected:
+    Registro Novo() { return Registro(fake, folder.path()); }
+    static Evento Chamada(const char* evento, const std::string& obs = "CAFÉ; \"JORNAL\"") {
+        return {kAgora, evento, "7", "13/12/2026", "07:30", "305", "ABC1D23", obs, "", "", ""};
+    }
+    TempFolder folder;
+    platform::FakePlatform fake;
+};
+
+// Every event goes in as one line and comes back as it went, whatever its fields hold; the
+// computer and the user are filled in.
+TEST_F(RegistroTest, EveryEventComesBackAsItWent) {
+    const char* const eventos[] = {
+        kIncluido,       kAlterado,          kExcluido,    kRemovido,    kTocou,
+        kAtendido,       kNaoDado,           kSomRepetido, kSemResposta, kGravacaoRecusada,
+        kProgramaAberto, kProgramaNaoAberto, kReiniciando};
+    Registro registro = Novo();
+    std::vector<Evento> escritos;
+    int n = 0;
+    for (const char* e : eventos) {
+        Evento evento = Chamada(e, n % 2 ? "duas\nlinhas" : " espaços ; aspas \" e ação");
+        evento.quando = EncodeDate(2026, 12, 13) + EncodeTime(7, 30, 5 + n++, 0);
+        evento.detalhes = "antes: 07:00; depois: 07:30";
+        ASSERT_TRUE(registro.Anotar(evento));
+        evento.computador = "RECEPCAO-01";
+        evento.usuario = "clerk";
+        escritos.push_back(evento);
+    }
+    EXPECT_EQ(registro.Entre(kAgora, kAgora + 1), escritos);
+    const std::string bytes = folder.read("registro-2026-12.csv");
+    EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF" + Cabecalho(), 0), 0u)
+        << "a byte-order mark and the names";
+    EXPECT_NE(bytes.find("13/12/2026 07:30:05;incluído;7;13/12/2026;07:30;305;ABC1D23;"),
+              std::string::npos);
+}
+
+// A line a crash left torn is never joined to the next, and reads as nothing.
+TEST_F(RegistroTest, ATornLineIsLeftOut) {
+    Registro registro = Novo();
+    ASSERT_TRUE(registro.Anotar(Chamada(kTocou)));
+    {
+        std::ofstream arquivo(folder.file("registro-2026-12.csv"),
+                              std::ios::binary | std::ios::app);
+        arquivo << "13/12/2026 07:31:00;atendido;7;13/12/2026;07:3";
+    }
+    EXPECT_EQ(registro.Entre(kAgora, kAgora + 1).size(), 1u);
+    ASSERT_TRUE(registro.Anotar(Chamada(kAtendido)));
+    const auto eventos = registro.Entre(kAgora, kAgora + 1);
+    ASSERT_EQ(eventos.size(), 2u);
+    EXPECT_EQ(eventos[0].evento, kTocou);
+    EXPECT_EQ(eventos[1].evento, kAtendido);
+}
+
+// A record that cannot be written says so once and loses nothing written before.
+TEST_F(RegistroTest, AFullDiskIsToldOnce) {
+    Registro registro = Novo();
+    ASSERT_TRUE(registro.Anotar(Chamada(kIncluido)));
+    fake.failAppend = true;
+    EXPECT_FALSE(registro.Anotar(Chamada(kTocou)));
+    EXPECT_FALSE(registro.Anotar(Chamada(kAtendido)));
+    const auto falha = registro.FalhaNaoDita();
+    ASSERT_TRUE(falha);
+    EXPECT_NE(falha->find("não pôde ser gravado (disco cheio)"), std::string::npos) << *falha;
+    EXPECT_FALSE(registro.FalhaNaoDita());
+    EXPECT_EQ(registro.Entre(kAgora, kAgora + 1).size(), 1u);
+}
+
+// A file a month; a span across two months reads both.
+TEST_F(RegistroTest, AFileAMonth) {
+    Registro registro = Novo();
+    Evento dezembro = Chamada(kIncluido);
+    Evento janeiro = Chamada(kTocou);
+    janeiro.quando = EncodeDate(2027, 1, 1) + EncodeTime(0, 10, 0, 0);
+    ASSERT_TRUE(registro.Anotar(dezembro));
+    ASSERT_TRUE(registro.Anotar(janeiro));
+    EXPECT_TRUE(folder.exists("registro-2026-12.csv"));
+    EXPECT_TRUE(folder.exists("registro-2027-01.csv"));
+    EXPECT_EQ(registro.Entre(kAgora, janeiro.quando + 1).size(), 2u);
+    EXPECT_EQ(registro.Entre(EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 2)).size(), 1u);
+}
+
+// A spreadsheet's reader takes it as it is: Python's csv module, ";" between the fields.
+TEST_F(RegistroTest, ACsvReaderReadsIt) {
+    if (std::system("python3 -c \"import csv\" >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no python3 here";
+    Registro registro = Novo();
+    ASSERT_TRUE(registro.Anotar(Chamada(kIncluido, "CAFÉ; \"JORNAL\"\nÀS 7H")));
+    const std::string script =
+        "import csv,sys\n"
+        "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''),"
+        " delimiter=';'))\n"
+        "assert rows[0][0] == 'Data e hora' and len(rows) == 2, rows\n"
+        "assert rows[1][7] == 'CAFÉ; \"JORNAL\"\\nÀS 7H', rows[1][7]\n"
+        "assert rows[1][9] == 'RECEPCAO-01' and rows[1][10] == 'clerk', rows[1]\n";
+    folder.write("ler.py", script);
+    EXPECT_EQ(
+        std::system(("python3 " + folder.file("ler.py") + " " + folder.file("registro-2026-12.csv"))
+                        .c_str()),
+        0);
+}
+
+}  // namespace
