@@ -28,6 +28,7 @@ private slots:
     // Unanswered calls' boxes cascade: each opens below and right of the newest one, so every
     // title shows, the third too.
     void unansweredBoxesCascade() {
+        ModalAnswers::HandledHere answeredBelow;  // the boxes here are the ones meant
         platform::FakePlatform fake;
         QObject owner;
         QtAlertUi ui(
