@@ -37,6 +37,22 @@ std::optional<TDateTime> Momento(const std::string& text) {
 
 }  // namespace
 
+std::string Data(TDateTime dia) {
+    return FormatDateTime("dd/mm/yyyy", dia, kFormato);
+}
+
+std::string Hora(TDateTime hora) {
+    return FormatDateTime("hh:nn", hora, kFormato);
+}
+
+std::string HoraExata(TDateTime momento) {
+    return FormatDateTime("hh:nn:ss", momento, kFormato);
+}
+
+std::optional<TDateTime> MomentoDaChamada(const Evento& evento) {
+    return Momento(evento.data + " " + evento.hora + ":00");
+}
+
 std::vector<std::string> Campos(const Evento& e) {
     return {FormatDateTime("dd/mm/yyyy hh:nn:ss", e.quando, kFormato),
             e.evento,
@@ -112,11 +128,14 @@ std::vector<Evento> Ler(const std::string& bytes) {
     return eventos;
 }
 
-Registro::Registro(platform::Platform& platform, std::string pasta)
+Registro::Registro(platform::Platform& platform, const Clock& clock, std::string pasta,
+                   Aviso avisar)
     : platform_(platform),
+      clock_(clock),
       pasta_(std::move(pasta)),
       computador_(platform.computerName()),
-      usuario_(platform.userName()) {}
+      usuario_(platform.userName()),
+      avisar_(std::move(avisar)) {}
 
 std::string Registro::Arquivo(TDateTime momento) const {
     return JoinPath(pasta_, "registro-" + FormatDateTime("yyyy-mm", momento, kFormato) + ".csv",
@@ -124,6 +143,7 @@ std::string Registro::Arquivo(TDateTime momento) const {
 }
 
 bool Registro::Anotar(Evento evento) {
+    if (evento.quando == 0) evento.quando = clock_.Now();
     if (evento.computador.empty()) evento.computador = computador_;
     if (evento.usuario.empty()) evento.usuario = usuario_;
     const std::string arquivo = Arquivo(evento.quando);
@@ -138,16 +158,16 @@ bool Registro::Anotar(Evento evento) {
     bytes += Linha(evento);
     std::string motivo;
     if (platform_.appendToFile(arquivo, bytes, motivo)) return true;
-    if (!falha_)
-        falha_ = "O registro " + arquivo + " não pôde ser gravado (" + motivo +
-                 "); os despertadores seguem tocando";
+    if (!falhaDita_ && avisar_) {
+        falhaDita_ = true;
+        std::string aviso = "O registro ";
+        aviso.append(arquivo)
+            .append(" não pôde ser gravado (")
+            .append(motivo)
+            .append("); os despertadores seguem tocando");
+        avisar_(aviso);
+    }
     return false;
-}
-
-std::optional<std::string> Registro::FalhaNaoDita() {
-    if (!falha_ || falhaDita_) return std::nullopt;
-    falhaDita_ = true;
-    return falha_;
 }
 
 std::vector<Evento> Registro::Entre(TDateTime desde, TDateTime ate) const {

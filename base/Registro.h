@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/Clock.h"
 #include "base/DateTime.h"
 #include "platform/Platform.h"
 
@@ -32,7 +34,7 @@ inline constexpr const char* kProgramaNaoAberto = "programa não pôde ser abert
 inline constexpr const char* kReiniciando = "reiniciando sem parar";
 
 struct Evento {
-    TDateTime quando = 0;  // to the second
+    TDateTime quando = 0;  // to the second; 0: when it is written
     std::string evento;
     std::string codigo;  // the call's; "" for a program's event
     std::string data;    // the call's date, dd/mm/yyyy
@@ -42,6 +44,15 @@ struct Evento {
     std::string computador, usuario;
     bool operator==(const Evento&) const = default;
 };
+
+// A call's date (dd/mm/yyyy) and time (hh:nn) as the record writes them, whatever the desk's
+// formats; a moment to the second (hh:nn:ss).
+std::string Data(TDateTime dia);
+std::string Hora(TDateTime hora);
+std::string HoraExata(TDateTime momento);
+
+// The call's moment an event names (its date and time); nothing when they do not read.
+std::optional<TDateTime> MomentoDaChamada(const Evento& evento);
 
 // The line's fields, in the file's order, and the first line of every file.
 std::vector<std::string> Campos(const Evento& evento);
@@ -54,14 +65,15 @@ std::vector<Evento> Ler(const std::string& bytes);
 
 class Registro {
 public:
-    // `computador` and `usuario` go on every line; the files lie in `pasta`.
-    Registro(platform::Platform& platform, std::string pasta);
+    using Aviso = std::function<void(const std::string&)>;
 
-    // Appends the event, flushed to disk. False when the file refused it: what it holds stays,
-    // and the reason is told once (FalhaNaoDita).
+    // The computer's and the user's names go on every line; the files lie in `pasta`. The
+    // first refusal of the file is told to `avisar`, once: the desk goes on without its record.
+    Registro(platform::Platform& platform, const Clock& clock, std::string pasta,
+             Aviso avisar = {});
+
+    // Appends the event, flushed to disk. False when the file refused it: what it holds stays.
     bool Anotar(Evento evento);
-    // The first refusal not told yet, in the clerk's words.
-    std::optional<std::string> FalhaNaoDita();
 
     // The file of the month of `momento`.
     std::string Arquivo(TDateTime momento) const;
@@ -70,9 +82,10 @@ public:
 
 private:
     platform::Platform& platform_;
+    const Clock& clock_;
     std::string pasta_;
     std::string computador_, usuario_;
-    std::optional<std::string> falha_;
+    Aviso avisar_;
     bool falhaDita_ = false;
 };
 

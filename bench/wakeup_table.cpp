@@ -26,8 +26,8 @@ namespace {
 
 class SilentUi : public AlertUi {
 public:
-    void MsgAtencao(const std::string&, const std::string&,
-                    const std::function<void()>& onShown) override {
+    void MsgAtencao(const std::string&, const std::string&, const std::function<void()>& onShown,
+                    const std::function<void()>&) override {
         ++alerts;
         onShown();
     }

@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "base/Formats.h"
+#include "base/uFuncao.h"
 #include "base/ui/AppIcon.h"
 #include "base/ui/ErrorBox.h"
 #include "base/ui/ModalWindows.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int cIntervaloAbrirExecutavel = 30000;
 constexpr int cIntervaloDespertador = 12000;
+constexpr int cIntervaloAtencao = 700;
 constexpr std::size_t cLinhasDoLog = 5000;
 constexpr qsizetype cCaracteresPorLinha = 400;
 const char* const cMarcaInstancia = "TFrmGerenciadorExecutaveis";
@@ -48,13 +50,17 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
       clock_(clock),
       trayAvailable_(trayAvailable),
       inicio_(clock.Now()),
-      processCheck_(platform, clock),
+      registro_(platform, clock, TFuncao::GetCaminhoExeGerenciador(platform),
+                [this](const std::string& aviso) { AppendLog(aviso); }),
+      processCheck_(platform, clock, &registro_,
+                    [this](const std::string& aviso) { AvisarReinicio(aviso); }),
       processCheckErrors_([this](const std::string& linha) { AppendLog(linha); }),
       dueCallCheckErrors_([this](const std::string& linha) { AppendLog(linha); }),
       alertUi_(
           platform, this, [this](const std::string& linha) { AppendLog(linha); },
-          [this](const std::string& erro) { dueCallCheckErrors_.Show(erro); }),
-      dueCallCheck_(platform, clock, alertUi_, inicio_),
+          [this](const std::string& erro) { dueCallCheckErrors_.Show(erro); },
+          [this](bool ligada) { Atencao(ligada); }),
+      dueCallCheck_(platform, clock, alertUi_, inicio_, &registro_),
       processCheckRun_(this, [this] { processCheckErrors_.Run([this] { ProgramaAberto(); }); }),
       dueCallCheckRun_(this,
                        [this] { dueCallCheckErrors_.Run([this] { VerificarDespertador(); }); }) {
@@ -71,6 +77,13 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
     ui.tmDespertador->setInterval(cIntervaloDespertador);
     connect(ui.tmDespertador, &QTimer::timeout, this,
             &TFrmGerenciadorExecutaveis::tmDespertadorTimer);
+    ui.tmAtencao = new QTimer(this);
+    ui.tmAtencao->setObjectName(QStringLiteral("tmAtencao"));
+    ui.tmAtencao->setInterval(cIntervaloAtencao);
+    connect(ui.tmAtencao, &QTimer::timeout, this, [this] {
+        iconeDeAtencao_ = !iconeDeAtencao_;
+        ui.TrayIcon->setIcon(iconeDeAtencao_ ? AttentionIcon() : AppIcon());
+    });
 
     connect(qApp, &QGuiApplication::focusWindowChanged, this,
             &TFrmGerenciadorExecutaveis::FocusWindowChanged);
@@ -298,7 +311,8 @@ void TFrmGerenciadorExecutaveis::SairClick() {
 
 void TFrmGerenciadorExecutaveis::DespertadorClick() {
     RunGuarded([this] {
-        if (cdsDespertador) TFrmCadDespertador::Abrir(*cdsDespertador, platform_, clock_);
+        if (cdsDespertador)
+            TFrmCadDespertador::Abrir(*cdsDespertador, platform_, clock_, &registro_);
     });
 }
 
@@ -337,10 +351,35 @@ void TFrmGerenciadorExecutaveis::AvisarDespertadoresNaoDados() {
     if (!cdsDespertador) return;
     const std::vector<wakeup::ChamadaPerdida> perdidas =
         wakeup::DespertadoresNaoDados(*cdsDespertador, inicio_);
-    if (perdidas.empty()) return;
-    AppendLog("Despertadores não dados com o programa fechado: " + std::to_string(perdidas.size()));
-    TFuncao::MsgAtencao(wakeup::TextoDespertadoresNaoDados(perdidas), "Despertadores não dados",
-                        TFuncao::Caixa::Despertadores);
+    const std::vector<wakeup::ChamadaPerdida> tocaram =
+        wakeup::TocaramSemResposta(registro_.Entre(inicio_ - 1, inicio_), perdidas);
+    if (perdidas.empty() && tocaram.empty()) return;
+    // In the record before the box: a call is told unanswered at one start, not at every one.
+    for (const wakeup::ChamadaPerdida& c : perdidas) registro_.Anotar(wakeup::EventoNaoDado(c, false));
+    for (const wakeup::ChamadaPerdida& c : tocaram) registro_.Anotar(wakeup::EventoNaoDado(c, true));
+    if (!perdidas.empty())
+        AppendLog("Despertadores não dados com o programa fechado: " +
+                  std::to_string(perdidas.size()));
+    if (!tocaram.empty())
+        AppendLog("Despertadores que tocaram sem resposta: " + std::to_string(tocaram.size()));
+    TFuncao::MsgAtencao(wakeup::TextoDespertadoresNaoDados(perdidas, tocaram),
+                        "Despertadores não dados", TFuncao::Caixa::Despertadores);
+}
+
+void TFrmGerenciadorExecutaveis::Atencao(bool ligada) {
+    if (ligada) {
+        if (!ui.tmAtencao->isActive()) ui.tmAtencao->start();
+        return;
+    }
+    ui.tmAtencao->stop();
+    iconeDeAtencao_ = false;
+    ui.TrayIcon->setIcon(AppIcon());
+}
+
+void TFrmGerenciadorExecutaveis::AvisarReinicio(const std::string& aviso) {
+    if (ui.TrayIcon->isVisible() && QSystemTrayIcon::supportsMessages())
+        ui.TrayIcon->showMessage(QStringLiteral("Programa reiniciando sem parar"),
+                                 QString::fromStdString(aviso), QSystemTrayIcon::Warning);
 }
 
 void TFrmGerenciadorExecutaveis::AppendLog(const std::string& linha) {

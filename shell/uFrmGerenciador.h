@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/Clock.h"
+#include "base/Registro.h"
 #include "base/ui/CheckErrorReport.h"
 #include "platform/Platform.h"
 #include "shell/QueuedRun.h"
@@ -74,6 +75,7 @@ private:
         QAction* Sair = nullptr;
         QAction* Despertador = nullptr;
         QTimer* tmDespertador = nullptr;
+        QTimer* tmAtencao = nullptr;  // the tray icon alternates while a call waits
     };
 
     // True when another instance runs; otherwise `marker` holds this one's marker.
@@ -84,6 +86,10 @@ private:
     void VerificarDespertador();
     // Calls that fell due while the program was closed, told once the loop runs.
     void AvisarDespertadoresNaoDados();
+    // A call's box waits for an answer (or no longer does): the tray icon alternates.
+    void Atencao(bool ligada);
+    // A watched program keeps ending: a notification from the tray, beside the log's line.
+    void AvisarReinicio(const std::string& aviso);
     void AppendLog(const std::string& linha);
     void AppendLog(const std::vector<std::string>& linhas);
     void FormCreate();
@@ -102,6 +108,7 @@ private:
     QEventLoop* modalLoop_ = nullptr;
     QPointer<QWindow> previousFocus_;
     const TDateTime inicio_;  // this run's start
+    registro::Registro registro_;
     watchdog::ProcessCheck processCheck_;
     std::unique_ptr<wakeup::TClientDataSet> cdsDespertador;  // freed with the window, unsaved
     CheckErrorReport processCheckErrors_;
@@ -110,6 +117,7 @@ private:
     wakeup::DueCallCheck dueCallCheck_;
     QueuedRun processCheckRun_;
     QueuedRun dueCallCheckRun_;
+    bool iconeDeAtencao_ = false;  // the attention icon is the one showing
 };
 
 // The one tray window; null before Abrir creates it and after Abrir frees it.

@@ -7,6 +7,7 @@
 
 #include "base/Formats.h"
 #include "wakeup/CallMinute.h"
+#include "wakeup/RegistroDasChamadas.h"
 #include "wakeup/WakeupTable.h"
 
 namespace wakeup {
@@ -87,14 +88,16 @@ bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora) {
 }
 
 void IncluirRegistro(TClientDataSet& cds, platform::Platform& plataforma,
-                     const CamposDespertador& campos) {
-    IncluirRepetido(cds, plataforma, campos, campos.data);
+                     const CamposDespertador& campos, registro::Registro* registro) {
+    IncluirRepetido(cds, plataforma, campos, campos.data, registro);
 }
 
 void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
-                     const CamposDespertador& campos, TDateTime ate) {
+                     const CamposDespertador& campos, TDateTime ate, registro::Registro* registro) {
     CamposDespertador dia = campos;
     const std::int64_t dias = DayOf(ate) - DayOf(campos.data);
+    std::string serie;
+    if (dias > 0) serie.append("repetido até ").append(registro::Data(ate));
     for (std::int64_t d = 0; d <= dias; ++d) {
         dia.data = campos.data + static_cast<TDateTime>(d);
         const int vDesCodigo = CodigoGenerator(cds);
@@ -107,8 +110,9 @@ void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
             throw;
         }
         cds.Post();
+        Anotar(registro, EventoDaChamada(cds, registro::kIncluido, serie));
     }
-    SalvarDados(cds, plataforma);
+    Salvar(cds, plataforma, registro);
 }
 
 std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate) {
@@ -120,8 +124,9 @@ std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate) {
 }
 
 bool EditarRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
-                    const CamposDespertador& campos) {
+                    const CamposDespertador& campos, registro::Registro* registro) {
     if (!AcharCodigo(cds, codigo)) return false;
+    const registro::Evento antes = EventoDaChamada(cds, registro::kAlterado);
     cds.Edit();
     try {
         EscreverCampos(cds, campos);
@@ -130,31 +135,39 @@ bool EditarRegistro(TClientDataSet& cds, platform::Platform& plataforma, int cod
         throw;
     }
     cds.Post();
-    SalvarDados(cds, plataforma);
+    registro::Evento depois = EventoDaChamada(cds, registro::kAlterado);
+    depois.detalhes = Mudancas(antes, depois);
+    Anotar(registro, depois);
+    Salvar(cds, plataforma, registro);
     return true;
 }
 
-bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo) {
+bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
+                     registro::Registro* registro) {
     if (!AcharCodigo(cds, codigo)) return false;
+    const registro::Evento excluido = EventoDaChamada(cds, registro::kExcluido);
     cds.Delete();
-    SalvarDados(cds, plataforma);
+    Anotar(registro, excluido);
+    Salvar(cds, plataforma, registro);
     return true;
 }
 
 int ExcluirRegistros(TClientDataSet& cds, platform::Platform& plataforma,
-                     const std::vector<std::uint64_t>& ids) {
+                     const std::vector<std::uint64_t>& ids, registro::Registro* registro) {
     int removidos = 0;
     for (const std::uint64_t id : ids) {
         if (!cds.GotoId(id)) continue;
+        const registro::Evento excluido = EventoDaChamada(cds, registro::kExcluido);
         cds.Delete();
+        Anotar(registro, excluido);
         ++removidos;
     }
-    if (removidos > 0) SalvarDados(cds, plataforma);
+    if (removidos > 0) Salvar(cds, plataforma, registro);
     return removidos;
 }
 
 int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
-                         int oculta) {
+                         int oculta, registro::Registro* registro) {
     const int codigo = cds.FieldIndex("DesCodigo"), data = cds.FieldIndex("DesData"),
               hora = cds.FieldIndex("DesHora");
     if (codigo < 0 || data < 0 || hora < 0)
@@ -163,6 +176,7 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TD
     // Row by row, in the grid's order: each past row goes itself, and a row that shares its
     // code never stands in for it.
     int position = 0;
+    std::vector<registro::Evento> removidas;
     const int removidos = cds.DeleteWhere([&](const Row& row) {
         const int aqui = position++;
         if (aqui == oculta) return false;
@@ -172,13 +186,18 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TD
             return false;
         const auto minuto =
             CallMinute(row[static_cast<std::size_t>(data)], row[static_cast<std::size_t>(hora)]);
-        return minuto && *minuto < minutoAgora;
+        const bool passado = minuto && *minuto < minutoAgora;
+        // Gone from the file, kept in the record.
+        if (passado && registro != nullptr)
+            removidas.push_back(EventoDaChamada(cds, row, registro::kRemovido));
+        return passado;
     });
+    for (const registro::Evento& e : removidas) Anotar(registro, e);
     if (removidos == 0) return 0;
     // One save, with the rows in code order as the removals one by one used to leave them;
     // written in that order without switching the table to it and back. A failed save leaves
     // the calls removed; the next save writes them.
-    SalvarDados(cds, plataforma, "OrdenarCodigodx");
+    Salvar(cds, plataforma, registro, "OrdenarCodigodx");
     cds.SetIndexName("OrdenarDataHoradx");
     return removidos;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "base/Registro.h"
 #include "platform/Platform.h"
 #include "wakeup/ClientDataSet.h"
 #include "wakeup/WakeupTable.h"
@@ -48,32 +49,35 @@ bool VerificarDataHora(TDateTime data, const std::string& hora, TDateTime agora)
 // A row whose call's moment is before the current minute.
 bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora);
 
-// Each writes the table to despertar.xml after its change.
+// Each writes the table to despertar.xml after its change, and the change in `registro` (when
+// there is one) before that: a call added, changed, deleted or removed as past, each its line.
 void IncluirRegistro(TClientDataSet& cds, platform::Platform& plataforma,
-                     const CamposDespertador& campos);
+                     const CamposDespertador& campos, registro::Registro* registro = nullptr);
 // False, and nothing changed, when the code is no longer in the table.
 bool EditarRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
-                    const CamposDespertador& campos);
+                    const CamposDespertador& campos, registro::Registro* registro = nullptr);
 // A call for several mornings: one call per day from the call's date to `ate`, at the same
 // time, room, plate and notes, each with its own code, and one save. `ate` on the call's own
 // day adds the one call.
 void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
-                     const CamposDespertador& campos, TDateTime ate);
+                     const CamposDespertador& campos, TDateTime ate,
+                     registro::Registro* registro = nullptr);
 // How far "Repetir até" may go, in days after the call's date.
 constexpr int cDiasDeRepeticao = 60;
 // Why `ate` cannot end a call dated `data`, in the clerk's words; nothing when it can.
 std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate);
-bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo);
+bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
+                     registro::Registro* registro = nullptr);
 // Deletes the rows of these identities (TClientDataSet::IdAt), each itself whatever code it
 // shares, and saves once; returns how many were still there. Nothing saved when none was.
 int ExcluirRegistros(TClientDataSet& cds, platform::Platform& plataforma,
-                     const std::vector<std::uint64_t>& ids);
+                     const std::vector<std::uint64_t>& ids, registro::Registro* registro = nullptr);
 // Removes the calls of the past rows the grid shows (the table's rows in its active index but
 // the one at position `oculta`, being edited; -1 for none), each row itself, whatever other
 // row shares its code; a row whose code is no number or whose date does not read is never
 // removed. Then saves once and returns how many went. When the save fails, the calls stay
 // removed and the error goes on to the caller.
 int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
-                         int oculta);
+                         int oculta, registro::Registro* registro = nullptr);
 
 }  // namespace wakeup

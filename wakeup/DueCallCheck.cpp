@@ -8,6 +8,8 @@
 #include "base/uFuncao.h"
 #include "wakeup/AlarmSoundFile.h"
 #include "wakeup/CallMinute.h"
+#include "wakeup/Insistencia.h"
+#include "wakeup/RegistroDasChamadas.h"
 #include "wakeup/WakeupTable.h"
 
 namespace wakeup {
@@ -57,10 +59,11 @@ std::string Momento(TDateTime moment) {
 }  // namespace
 
 DueCallCheck::DueCallCheck(platform::Platform& platform, const Clock& clock, AlertUi& ui,
-                           TDateTime startMoment)
+                           TDateTime startMoment, registro::Registro* registro)
     : platform_(platform),
       clock_(clock),
       ui_(ui),
+      registro_(registro),
       firstMinute_(MinuteOf(startMoment)),
       lastReading_(startMoment) {}
 
@@ -130,16 +133,48 @@ void DueCallCheck::Ring(TClientDataSet& cds) {
     // Given in memory first, so a check nested in the box's loop does not ring it again; in
     // the file only once the box is on screen.
     AlterarStatusDespertador(cds, vCodigo);
+    const registro::Evento chamada = EventoDaChamada(cds, registro::kTocou);
     const std::string vTitulo = vApto.empty() ? "Despertar" : "Despertar Apto " + vApto;
     SomDespertador();
+    // In the record before the box shows: a program ended with the box open still tells it.
+    const TDateTime abriu = clock_.Now();
+    registro::Evento tocou = chamada;
+    tocou.quando = abriu;
+    Anotar(registro_, tocou);
+    Insistencia insistencia(abriu);
+    const auto anotar = [&](const char* evento, std::string detalhes) {
+        registro::Evento e = chamada;
+        e.evento = evento;
+        e.detalhes = std::move(detalhes);
+        Anotar(registro_, e);
+    };
     std::string saveError;
-    ui_.MsgAtencao(RetornarTexto(vData, vHora, vPlaca, vObs), vTitulo, [&] {
-        try {
-            SalvarDados(cds, platform_);
-        } catch (const std::exception& e) {
-            saveError = e.what();
-        }
-    });
+    ui_.MsgAtencao(
+        RetornarTexto(vData, vHora, vPlaca, vObs), vTitulo,
+        [&] {
+            try {
+                Salvar(cds, platform_, registro_);
+            } catch (const std::exception& e) {
+                saveError = e.what();
+            }
+        },
+        [&] {
+            const Insistencia::OQueFazer fazer = insistencia.Olhar(clock_.Now());
+            if (fazer.tocarDeNovo) {
+                anotar(registro::kSomRepetido, std::to_string(insistencia.Segundos()) + " s");
+                SomDespertador();
+            }
+            if (fazer.semResposta) {
+                std::string aviso = vTitulo;
+                aviso.append(" sem resposta há ")
+                    .append(std::to_string(Insistencia::kMinutosSemResposta))
+                    .append(" minutos");
+                anotar(registro::kSemResposta, aviso);
+                ui_.Log(aviso);
+            }
+        });
+    insistencia.Olhar(clock_.Now());
+    anotar(registro::kAtendido, std::to_string(insistencia.Segundos()) + " s");
     if (!saveError.empty()) ui_.ShowError(saveError);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/Registro.h"
 #include "platform/Platform.h"
 #include "wakeup/ClientDataSet.h"
 
@@ -16,9 +17,11 @@ class AlertUi {
 public:
     virtual ~AlertUi() = default;
     // The warning box, modal to its window; returns when it is closed. `onShown` runs once,
-    // as soon as the box is on screen (and at the latest when it is closed).
+    // as soon as the box is on screen (and at the latest when it is closed); `whileOpen` about
+    // every second while it waits for its answer.
     virtual void MsgAtencao(const std::string& pTexto, const std::string& pTitulo,
-                            const std::function<void()>& onShown) = 0;
+                            const std::function<void()>& onShown,
+                            const std::function<void()>& whileOpen) = 0;
     // The program's error box.
     virtual void ShowError(const std::string& message) = 0;
     // Four starts of the sound one second apart, each cutting off the one before; returns at
@@ -31,7 +34,9 @@ public:
 // The 12-second check: every pending call that has fallen due since this run started is set
 // to given, rings, and shows its warning box; the given status is saved once the box is on
 // screen, so a program ended before the desk could see the box leaves the call pending in the
-// file, and the next start tells it.
+// file, and the next start tells it. The record has the call rung before its box shows, and
+// answered, with the seconds it waited, once the box is closed; a box left waiting insists
+// (Insistencia), each repeat and the five minutes' silence in the record too.
 //
 // The calls due are listed by their rows' identities before the first box: a change of the
 // table while a box is open (the editor adds, deletes or purges) neither delays nor skips one.
@@ -44,7 +49,7 @@ class DueCallCheck {
 public:
     // `startMoment`: when this run of the program started; older calls are left alone.
     DueCallCheck(platform::Platform& platform, const Clock& clock, AlertUi& ui,
-                 TDateTime startMoment);
+                 TDateTime startMoment, registro::Registro* registro = nullptr);
 
     void VerificarDespertador(TClientDataSet& cdsDespertador);
     // Sets the current record's status to given.
@@ -67,6 +72,7 @@ private:
     platform::Platform& platform_;
     const Clock& clock_;
     AlertUi& ui_;
+    registro::Registro* registro_;
     std::int64_t firstMinute_;  // calls from this minute on ring
     TDateTime lastReading_;     // the clock at the last look
 

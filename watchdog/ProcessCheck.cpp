@@ -77,18 +77,34 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
         const std::string& path = listPaths_[entrada.primeira];
         const std::string vExecutavel = FileNamePart(path, separators);
         const platform::OpenResult result = platform_.open(path, FolderPart(path, separators));
+        const TDateTime agora = clock_.Now();
         if (result.ok) {
-            const TDateTime agora = clock_.Now();
+            Anotar(registro::kProgramaAberto, agora, path);
             log.push_back(vExecutavel + " foi aberto " + DateTimeToStr(agora));
             // A program that keeps ending is told once, as its starts pile up.
-            if (auto aviso = history_.Started(path, vExecutavel, agora))
+            if (auto aviso = history_.Started(path, vExecutavel, agora)) {
+                Anotar(registro::kReiniciando, agora, *aviso + ": " + path);
+                if (aoReiniciarSemParar_) aoReiniciarSemParar_(*aviso);
                 log.push_back(std::move(*aviso));
+            }
         } else {
-            log.push_back(vExecutavel + " não pôde ser aberto " + DateTimeToStr(clock_.Now()) +
-                          " (" + result.reason + ")");
+            std::string detalhes = path;
+            detalhes.append(" (").append(result.reason).append(")");
+            Anotar(registro::kProgramaNaoAberto, agora, std::move(detalhes));
+            log.push_back(vExecutavel + " não pôde ser aberto " + DateTimeToStr(agora) + " (" +
+                          result.reason + ")");
         }
     }
     return log;
+}
+
+void ProcessCheck::Anotar(const char* evento, TDateTime quando, std::string detalhes) {
+    if (registro_ == nullptr) return;
+    registro::Evento e;
+    e.quando = quando;
+    e.evento = evento;
+    e.detalhes = std::move(detalhes);
+    registro_->Anotar(e);
 }
 
 std::optional<std::vector<std::optional<EstadoDoPrograma>>> ProcessCheck::Estados(
@@ -108,7 +124,9 @@ std::optional<std::vector<std::optional<EstadoDoPrograma>>> ProcessCheck::Estado
             continue;
         }
         EstadoDoPrograma estado;
-        if (const RunningIndex::Found found = running.Find(names[i]); found.running) {
+        if (history_.Looping(path, agora)) {
+            estado.situacao = Situacao::Reiniciando;
+        } else if (const RunningIndex::Found found = running.Find(names[i]); found.running) {
             estado.situacao = Situacao::Rodando;
             estado.mantidoPor = found.heldBy;
         } else if (!FileExists(path)) {

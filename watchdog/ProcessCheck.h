@@ -6,14 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
+
 #include "base/Clock.h"
+#include "base/Registro.h"
 #include "platform/Platform.h"
 #include "watchdog/StartHistory.h"
 
 namespace watchdog {
 
 // How a listed program stands, for the list editor.
-enum class Situacao { Rodando, Parado, SemArquivo };
+// Reiniciando: started again and again lately (a restart loop), whether up this moment or not.
+enum class Situacao { Rodando, Parado, SemArquivo, Reiniciando };
 struct EstadoDoPrograma {
     Situacao situacao = Situacao::Parado;
     std::optional<TDateTime> ultimaAbertura;  // by this program, in this run
@@ -22,11 +26,19 @@ struct EstadoDoPrograma {
     std::string mantidoPor;
 };
 
-// The watchdog's pass: every listed executable that is not running is started.
+// The watchdog's pass: every listed executable that is not running is started. Each start, a
+// start that failed and a restart loop go in `registro` (when there is one); a restart loop is
+// also told to `aoReiniciarSemParar`, once per loop.
 class ProcessCheck {
 public:
-    ProcessCheck(platform::Platform& platform, const Clock& clock)
-        : platform_(platform), clock_(clock) {}
+    using Aviso = std::function<void(const std::string&)>;
+
+    ProcessCheck(platform::Platform& platform, const Clock& clock,
+                 registro::Registro* registro = nullptr, Aviso aoReiniciarSemParar = {})
+        : platform_(platform),
+          clock_(clock),
+          registro_(registro),
+          aoReiniciarSemParar_(std::move(aoReiniciarSemParar)) {}
 
     // One pass over the stored list; returns the log lines it produced. One process snapshot
     // at most, none for an empty list; a program is requested at most once per pass.
@@ -40,8 +52,12 @@ public:
     const StartHistory& history() const { return history_; }
 
 private:
+    void Anotar(const char* evento, TDateTime quando, std::string detalhes);
+
     platform::Platform& platform_;
     const Clock& clock_;
+    registro::Registro* registro_;
+    Aviso aoReiniciarSemParar_;
     bool running_ = false;
     // setup.ini as the last pass read it, and the paths listed in it.
     bool listRead_ = false;

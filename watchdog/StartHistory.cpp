@@ -44,6 +44,13 @@ std::optional<TDateTime> StartHistory::LastStart(const std::string& path) const 
     return found->second.recent.back();
 }
 
+bool StartHistory::Looping(const std::string& path, TDateTime agora) const {
+    const auto found = starts_.find(path);
+    if (found == starts_.end() || !found->second.told || found->second.recent.empty())
+        return false;
+    return Recent(found->second.recent.back(), agora);
+}
+
 int StartHistory::StartsOnDay(const std::string& path, TDateTime agora) const {
     const auto found = starts_.find(path);
     if (found == starts_.end()) return 0;

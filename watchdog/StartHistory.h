@@ -24,6 +24,9 @@ public:
                                        TDateTime agora);
 
     std::optional<TDateTime> LastStart(const std::string& path) const;
+    // Whether `path` is in a restart loop at `agora`: told as one, and started again less than
+    // the window ago (it has not stayed up that long since).
+    bool Looping(const std::string& path, TDateTime agora) const;
     // Starts of `path` on the day of `agora`.
     int StartsOnDay(const std::string& path, TDateTime agora) const;
 

@@ -5,6 +5,7 @@
 
 #include "base/Registro.h"
 #include "support/FakePlatform.h"
+#include "support/MockClock.h"
 #include "support/TempFolder.h"
 
 using namespace registro;
@@ -15,12 +16,18 @@ const TDateTime kAgora = EncodeDate(2026, 12, 13) + EncodeTime(7, 30, 5, 0);
 
 class RegistroTest : public ::testing::Test {
 protected:
-    Registro Novo() { return Registro(fake, folder.path()); }
+    Registro Novo() {
+        return Registro(fake, clock, folder.path(), [this](const std::string& aviso) {
+            avisos.push_back(aviso);
+        });
+    }
     static Evento Chamada(const char* evento, const std::string& obs = "CAFÉ; \"JORNAL\"") {
         return {kAgora, evento, "7", "13/12/2026", "07:30", "305", "ABC1D23", obs, "", "", ""};
     }
     TempFolder folder;
     platform::FakePlatform fake;
+    MockClock clock{kAgora};
+    std::vector<std::string> avisos;
 };
 
 // Every event goes in as one line and comes back as it went, whatever its fields hold; the
@@ -74,10 +81,9 @@ TEST_F(RegistroTest, AFullDiskIsToldOnce) {
     fake.failAppend = true;
     EXPECT_FALSE(registro.Anotar(Chamada(kTocou)));
     EXPECT_FALSE(registro.Anotar(Chamada(kAtendido)));
-    const auto falha = registro.FalhaNaoDita();
-    ASSERT_TRUE(falha);
-    EXPECT_NE(falha->find("não pôde ser gravado (disco cheio)"), std::string::npos) << *falha;
-    EXPECT_FALSE(registro.FalhaNaoDita());
+    ASSERT_EQ(avisos.size(), 1u);
+    EXPECT_NE(avisos[0].find("não pôde ser gravado (disco cheio)"), std::string::npos)
+        << avisos[0];
     EXPECT_EQ(registro.Entre(kAgora, kAgora + 1).size(), 1u);
 }
 
@@ -93,6 +99,17 @@ TEST_F(RegistroTest, AFileAMonth) {
     EXPECT_TRUE(folder.exists("registro-2027-01.csv"));
     EXPECT_EQ(registro.Entre(kAgora, janeiro.quando + 1).size(), 2u);
     EXPECT_EQ(registro.Entre(EncodeDate(2027, 1, 1), EncodeDate(2027, 1, 2)).size(), 1u);
+}
+
+// A line written without its moment takes the clock's, to the second.
+TEST_F(RegistroTest, TheClockStampsTheLine) {
+    Registro registro = Novo();
+    Evento evento = Chamada(kAtendido);
+    evento.quando = 0;
+    clock.Set(EncodeDate(2026, 12, 13) + EncodeTime(7, 31, 42, 0));
+    ASSERT_TRUE(registro.Anotar(evento));
+    EXPECT_NE(folder.read("registro-2026-12.csv").find("\r\n13/12/2026 07:31:42;atendido;"),
+              std::string::npos);
 }
 
 // A spreadsheet's reader takes it as it is: Python's csv module, ";" between the fields.

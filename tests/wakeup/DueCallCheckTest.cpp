@@ -23,12 +23,14 @@ TDateTime At(int hour, int minute, int second = 0) {
 }
 
 // Records what the check shows; `beforeShown` runs as a box opens, before it is on screen,
-// and `duringBox` while it is open (a nested tick, say). A box that `neverShows` stands for
-// a program ended before its box reached the screen.
+// and `duringBox` while it is open (a nested tick, say), `waiting` with the box's own look
+// while it waits. A box that `neverShows` stands for a program ended before its box reached
+// the screen.
 class RecordingUi : public AlertUi {
 public:
     void MsgAtencao(const std::string& texto, const std::string& titulo,
-                    const std::function<void()>& onShown) override {
+                    const std::function<void()>& onShown,
+                    const std::function<void()>& whileOpen) override {
         titles.push_back(titulo);
         texts.push_back(texto);
         if (beforeShown) beforeShown();
@@ -39,6 +41,7 @@ public:
             duringBox = nullptr;
             hook();
         }
+        if (waiting) waiting(whileOpen);
     }
     void ShowError(const std::string& message) override { errors.push_back(message); }
     void PlayAlarm(const std::string& path) override { sounds.push_back(path); }
@@ -46,6 +49,7 @@ public:
 
     std::vector<std::string> titles, texts, errors, sounds, log;
     std::function<void()> beforeShown, duringBox;
+    std::function<void(const std::function<void()>&)> waiting;
     bool neverShows = false;
 };
 

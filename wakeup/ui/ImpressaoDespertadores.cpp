@@ -37,10 +37,10 @@ QString DocumentoDaLista(const std::vector<wakeup::LinhaDaLista>& lista, const Q
     // The heading and the column titles are the table's header rows: every page repeats them.
     QString html = QStringLiteral(
                        "<table width=\"100%\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"
-                       "<thead><tr><td colspan=\"5\"><h2>Despertadores de %1</h2>"
+                       "<thead><tr><td colspan=\"7\"><h2>Despertadores de %1</h2>"
                        "<p>Computador: %2</p></td></tr>"
                        "<tr><th>Hora</th><th>Apto</th><th>Placa</th><th>Observações</th>"
-                       "<th>Situação</th></tr></thead>")
+                       "<th>Situação</th><th>Tocou</th><th>Atendido</th></tr></thead>")
                        .arg(dia.toString(QStringLiteral("dd/MM/yyyy")), computador.toHtmlEscaped());
     for (const wakeup::LinhaDaLista& linha : lista) {
         // A call that did not ring stands out on paper too.
@@ -48,10 +48,10 @@ QString DocumentoDaLista(const std::vector<wakeup::LinhaDaLista>& lista, const Q
         html += QStringLiteral("<tr>") + Celula(linha.hora) + Celula(linha.apto) +
                 Celula(linha.placa) + Celula(linha.obs) +
                 (naoDado ? QStringLiteral("<td><b>Não dado</b></td>") : Celula(linha.situacao)) +
-                QStringLiteral("</tr>");
+                Celula(linha.tocou) + Celula(linha.atendido) + QStringLiteral("</tr>");
     }
     if (lista.empty())
-        html += QStringLiteral("<tr><td colspan=\"5\">Nenhum despertador neste dia.</td></tr>");
+        html += QStringLiteral("<tr><td colspan=\"7\">Nenhum despertador neste dia.</td></tr>");
     html += QStringLiteral("</table><p>Impresso em %1</p>")
                 .arg(QString::fromStdString(FormatDateTime("dd/mm/yyyy hh:nn", impresso)));
     return html;
@@ -68,10 +68,10 @@ void Imprimir(const QString& documento, QPrinter* printer) {
     document.print(printer);
 }
 
-std::optional<QDate> EscolherDia(QWidget* parent, const QDate& hoje) {
+std::optional<QDate> EscolherDia(QWidget* parent, const QDate& hoje, const QString& titulo) {
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("dlgDiaDaLista"));
-    dialog.setWindowTitle(QStringLiteral("Imprimir despertadores"));
+    dialog.setWindowTitle(titulo);
     auto* dia = new DateFieldEdit(&dialog);
     dia->setObjectName(QStringLiteral("dtpDiaDaLista"));
     dia->setCalendarPopup(true);
@@ -97,19 +97,21 @@ bool SalvarPdf(const QString& documento, const QString& arquivo) {
     return QFileInfo(arquivo).size() > 0;
 }
 
-QString ArquivoDoPdf(const QDate& dia, const QString& documentos, const QString& pastaDoPrograma) {
+QString ArquivoDoPdf(const QDate& dia, const QString& documentos, const QString& pastaDoPrograma,
+                     const QString& nome) {
     const QString pasta =
         !documentos.isEmpty() && QDir(documentos).exists() ? documentos : pastaDoPrograma;
     return QDir(pasta).filePath(
-        QStringLiteral("despertadores-%1.pdf").arg(dia.toString(QStringLiteral("yyyy-MM-dd"))));
+        QStringLiteral("%1-%2.pdf").arg(nome, dia.toString(QStringLiteral("yyyy-MM-dd"))));
 }
 
-void Visualizar(QWidget* parent, const QString& documento, const QString& arquivoDoPdf) {
+void Visualizar(QWidget* parent, const QString& documento, const QString& arquivoDoPdf,
+                const QString& titulo) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Portrait);
     QPrintPreviewDialog preview(&printer, parent);
     preview.setObjectName(QStringLiteral("dlgVisualizarImpressao"));
-    preview.setWindowTitle(QStringLiteral("Imprimir despertadores"));
+    preview.setWindowTitle(titulo);
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&documento](QPrinter* target) { Imprimir(documento, target); });
     // A PDF through Qt's own writer, the same on every system, whatever printers there are:

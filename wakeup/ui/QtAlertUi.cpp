@@ -17,6 +17,8 @@ namespace {
 
 // How far each further box opens from the one before: its title bar stays readable.
 constexpr int kCascata = 32;
+// How often a waiting box looks at the clock.
+constexpr int kOlharMs = 1000;
 
 QList<QPointer<QMessageBox>>& OpenAlerts() {
     static QList<QPointer<QMessageBox>> open;
@@ -78,7 +80,8 @@ private:
 // opens cascaded over the unanswered ones, stays above other programs' windows, closes only by
 // its button and asks for the desk's attention (a flashing taskbar button on Windows).
 void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo,
-                           const std::function<void()>& onShown) {
+                           const std::function<void()>& onShown,
+                           const std::function<void()>& whileOpen) {
     const QString titulo = QString::fromStdString(pTitulo);
     QMessageBox box(QMessageBox::Warning, titulo, QString::fromStdString(pTexto), QMessageBox::Ok);
     MakeCallBox(box);
@@ -99,12 +102,24 @@ void QtAlertUi::MsgAtencao(const std::string& pTexto, const std::string& pTitulo
         box.move(NextPlace(*open.last(), box.sizeHint()));  // Qt then leaves the place alone
     }
     open.append(&box);
-    QTimer::singleShot(0, &box, [&box] { QApplication::alert(&box); });
+    if (open.size() == 1 && attention_) attention_(true);
+    // The taskbar button flashes until the box is answered.
+    QTimer::singleShot(0, &box, [&box] { QApplication::alert(&box, 0); });
+    auto* waiting = new QTimer(&box);
+    waiting->setObjectName(QStringLiteral("tmInsistir"));
+    waiting->setInterval(kOlharMs);
+    QObject::connect(waiting, &QTimer::timeout, &box, [&whileOpen] {
+        if (whileOpen) whileOpen();
+    });
+    waiting->start();
     {
         WhenShown shown(box, onShown);
         ExecModal(box);
     }
+    waiting->stop();
     open.removeAll(&box);
+    open.removeAll(nullptr);
+    if (open.isEmpty() && attention_) attention_(false);
 }
 
 void QtAlertUi::ShowError(const std::string& message) {

@@ -32,6 +32,7 @@
 #include "wakeup/ui/DateFieldEdit.h"
 #include "wakeup/ui/EditHora.h"
 #include "wakeup/ui/ImpressaoDespertadores.h"
+#include "wakeup/ui/RegistroDoDiaDialog.h"
 
 TFrmCadDespertador* FrmCadDespertador = nullptr;
 
@@ -108,11 +109,13 @@ QLineEdit* UpperCaseEdit(QWidget* parent, int maxLength) {
 }  // namespace
 
 TFrmCadDespertador::TFrmCadDespertador(wakeup::TClientDataSet& table, platform::Platform& platform,
-                                       const Clock& clock, QWidget* parent)
+                                       const Clock& clock, QWidget* parent,
+                                       registro::Registro* registro)
     : QDialog(parent, FixedWindowFlags(Qt::Dialog)),
       cdsDespertador(table),
       platform_(platform),
-      clock_(clock) {
+      clock_(clock),
+      registro_(registro) {
     BuildLayout();
 }
 
@@ -260,6 +263,9 @@ void TFrmCadDespertador::BuildLayout() {
     ui.ImprimirDespertadores->setObjectName(QStringLiteral("ImprimirDespertadores"));
     connect(ui.ImprimirDespertadores, &QAction::triggered, this,
             &TFrmCadDespertador::ImprimirDespertadoresClick);
+    ui.RegistroDoDia = ui.popMenuGrid->addAction(QStringLiteral("Registro do dia…"));
+    ui.RegistroDoDia->setObjectName(QStringLiteral("RegistroDoDia"));
+    connect(ui.RegistroDoDia, &QAction::triggered, this, &TFrmCadDespertador::RegistroDoDiaClick);
     connect(ui.Editar, &QAction::triggered, this, &TFrmCadDespertador::EditarClick);
     connect(ui.Excluir, &QAction::triggered, this, &TFrmCadDespertador::ExcluirClick);
     connect(ui.RemoverUltrapassados, &QAction::triggered, this,
@@ -271,9 +277,10 @@ void TFrmCadDespertador::BuildLayout() {
 }
 
 void TFrmCadDespertador::Abrir(wakeup::TClientDataSet& pDespertador, platform::Platform& platform,
-                               const Clock& clock) {
-    OpenOnce(FrmCadDespertador,
-             [&] { return new TFrmCadDespertador(pDespertador, platform, clock); });
+                               const Clock& clock, registro::Registro* registro) {
+    OpenOnce(FrmCadDespertador, [&] {
+        return new TFrmCadDespertador(pDespertador, platform, clock, nullptr, registro);
+    });
 }
 
 void TFrmCadDespertador::Preparar() {
@@ -435,7 +442,7 @@ void TFrmCadDespertador::IncluirRegistro() {
         }
     }
     try {
-        wakeup::IncluirRepetido(cdsDespertador, platform_, campos, ate);
+        wakeup::IncluirRepetido(cdsDespertador, platform_, campos, ate, registro_);
     } catch (const wakeup::ErroAoGravar& e) {
         NaoGravado(e);
     }
@@ -479,7 +486,8 @@ void TFrmCadDespertador::EditarRegistro() {
     const auto codigo = wakeup::CodigoNumerico(FCodigoEdicao);
     bool found = false;
     try {
-        found = codigo && wakeup::EditarRegistro(cdsDespertador, platform_, *codigo, Campos());
+        found = codigo &&
+                wakeup::EditarRegistro(cdsDespertador, platform_, *codigo, Campos(), registro_);
     } catch (const wakeup::ErroAoGravar& e) {
         NaoGravado(e);
     }
@@ -502,13 +510,34 @@ void TFrmCadDespertador::ImprimirDespertadoresClick() {
         const std::optional<QDate> dia = impressao::EscolherDia(this, ToQDate(clock_.Now()));
         if (!dia) return;
         const TDateTime agora = clock_.Now();
+        const TDateTime qual = FromQDate(*dia);
+        const std::vector<registro::Evento> eventos =
+            registro_ ? registro_->Entre(wakeup::InicioDosEventos(qual),
+                                         wakeup::FimDosEventos(qual))
+                      : std::vector<registro::Evento>();
         impressao::Visualizar(
             this,
-            impressao::DocumentoDaLista(wakeup::ListaDoDia(cdsDespertador, FromQDate(*dia), agora),
+            impressao::DocumentoDaLista(wakeup::ListaDoDia(cdsDespertador, qual, agora, eventos),
                                         *dia, QSysInfo::machineHostName(), agora),
             impressao::ArquivoDoPdf(
                 *dia, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
                 QString::fromStdString(TFuncao::GetCaminhoExeGerenciador(platform_))));
+    });
+}
+
+void TFrmCadDespertador::RegistroDoDiaClick() {
+    RunGuarded([this] {
+        const std::optional<QDate> dia = impressao::EscolherDia(
+            this, ToQDate(clock_.Now()), QStringLiteral("Registro do dia"));
+        if (!dia) return;
+        const TDateTime qual = FromQDate(*dia);
+        const std::vector<registro::Evento> eventos =
+            registro_ ? registro_->Entre(qual, qual + 1) : std::vector<registro::Evento>();
+        RegistroDoDiaDialog dialog(eventos, *dia, clock_,
+                                   QString::fromStdString(
+                                       TFuncao::GetCaminhoExeGerenciador(platform_)),
+                                   this);
+        dialog.Abrir();
     });
 }
 
@@ -577,7 +606,7 @@ void TFrmCadDespertador::ExcluirClick() {
         for (const int row : rows) ids.push_back(model_->IdOf(row));
         int removidos = 0;
         try {
-            removidos = wakeup::ExcluirRegistros(cdsDespertador, platform_, ids);
+            removidos = wakeup::ExcluirRegistros(cdsDespertador, platform_, ids, registro_);
         } catch (const wakeup::ErroAoGravar& e) {
             CarregarGrid();  // the calls are gone from the table; the next save writes that
             throw ComAviso(e);
@@ -597,7 +626,7 @@ void TFrmCadDespertador::RemoverUltrapassadosClick() {
         } reload{this};
         if (TFuncao::MsgConfirma("Deseja realmente excluir os registros ultrapassados?"))
             wakeup::RemoverUltrapassados(cdsDespertador, platform_, clock_.Now(),
-                                         model_->HiddenPosition());
+                                         model_->HiddenPosition(), registro_);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/Clock.h"
+#include "base/Registro.h"
 #include "platform/Platform.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/ClientDataSet.h"
@@ -25,17 +26,19 @@ constexpr int taIncluir = 0;
 constexpr int taEditar = 1;
 
 // The wake-up call editor "Despertador": lists the calls of the table it is given, adds, edits,
-// deletes and purges them, saving the table after every change. Past calls show in red.
+// deletes and purges them, saving the table after every change and writing each change in the
+// record. Past calls show in red. Its menu prints the day's calls and shows the day's record.
 class TFrmCadDespertador : public QDialog {
     Q_OBJECT
 
 public:
     // Opens the editor modally on `pDespertador`; while one is open, brings it to the front.
     static void Abrir(wakeup::TClientDataSet& pDespertador, platform::Platform& platform,
-                      const Clock& clock);
+                      const Clock& clock, registro::Registro* registro = nullptr);
 
     TFrmCadDespertador(wakeup::TClientDataSet& table, platform::Platform& platform,
-                       const Clock& clock, QWidget* parent = nullptr);
+                       const Clock& clock, QWidget* parent = nullptr,
+                       registro::Registro* registro = nullptr);
 
     // Fields cleared, grid built and filled: what opening does before showing the window.
     void Preparar();
@@ -50,6 +53,7 @@ private slots:
     void ExcluirClick();
     void RemoverUltrapassadosClick();
     void ImprimirDespertadoresClick();
+    void RegistroDoDiaClick();
     void popMenuGridPopup();
 
 private:
@@ -75,6 +79,7 @@ private:
         QAction* RemoverUltrapassados = nullptr;
         QAction* N2 = nullptr;
         QAction* ImprimirDespertadores = nullptr;
+        QAction* RegistroDoDia = nullptr;
     };
 
     void BuildLayout();
@@ -108,6 +113,7 @@ private:
     wakeup::TClientDataSet& cdsDespertador;
     platform::Platform& platform_;
     const Clock& clock_;
+    registro::Registro* registro_;
     int FMetodoIncluirEditar = taIncluir;
     std::string FCodigoEdicao;
     std::string FAptoEdicao;  // the room of the call being edited, as it was

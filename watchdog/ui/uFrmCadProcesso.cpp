@@ -63,6 +63,9 @@ QString StateText(const watchdog::EstadoDoPrograma& estado) {
         case watchdog::Situacao::SemArquivo:
             text = QStringLiteral("Arquivo não encontrado");
             break;
+        case watchdog::Situacao::Reiniciando:
+            text = QStringLiteral("Reiniciando sem parar");
+            break;
     }
     text += estado.ultimaAbertura
                 ? QStringLiteral("\nÚltima abertura por este programa: ") +
@@ -179,6 +182,7 @@ void TFrmCadProcesso::MostrarEstados() {
     static const QIcon rodando = StateIcon(QColor(40, 167, 69));
     static const QIcon parado = StateIcon(QColor(160, 160, 160));
     static const QIcon semArquivo = StateIcon(QColor(220, 53, 69));
+    static const QIcon reiniciando = StateIcon(QColor(255, 140, 0));
     for (int r = 0; r < ui.Grid->rowCount() && r < static_cast<int>(estados->size()); ++r) {
         QTableWidgetItem* item = ui.Grid->item(r, 0);
         if (item == nullptr) continue;
@@ -188,9 +192,20 @@ void TFrmCadProcesso::MostrarEstados() {
             item->setToolTip(QString());
             continue;
         }
-        item->setIcon(estado->situacao == watchdog::Situacao::Rodando  ? rodando
-                      : estado->situacao == watchdog::Situacao::Parado ? parado
-                                                                       : semArquivo);
+        switch (estado->situacao) {
+            case watchdog::Situacao::Rodando:
+                item->setIcon(rodando);
+                break;
+            case watchdog::Situacao::Parado:
+                item->setIcon(parado);
+                break;
+            case watchdog::Situacao::SemArquivo:
+                item->setIcon(semArquivo);
+                break;
+            case watchdog::Situacao::Reiniciando:
+                item->setIcon(reiniciando);
+                break;
+        }
         item->setToolTip(StateText(*estado));
     }
 }

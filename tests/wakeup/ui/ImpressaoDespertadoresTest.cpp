@@ -16,6 +16,7 @@
 #include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/ListaDoDia.h"
+#include "wakeup/RegistroDasChamadas.h"
 #include "wakeup/WakeupTable.h"
 #include "wakeup/ui/ImpressaoDespertadores.h"
 
@@ -50,7 +51,8 @@ class ImpressaoDespertadoresTest : public QObject {
 
 private slots:
     // A fixture day written as a PDF by Qt's own writer and read back: the day's calls only,
-    // in time order, each with its state, under the heading, and the time it was printed.
+    // in time order, each with its state and, from the record, when it rang and was answered,
+    // under the heading, and the time it was printed.
     void theDaysCallsOnAPdf() {
         AppFormats() = FormatSettings{};
         TempFolder folder;
@@ -63,15 +65,28 @@ private slots:
         IncluirRegistro(*cds, fake, {kDia, "06:15", "305", "ABC1D23", "CAFÉ & JORNAL"});
         IncluirRegistro(*cds, fake, {kDia, "08:30", "101", "", ""});
         IncluirRegistro(*cds, fake, {kDia - 1, "08:30", "998", "", "ONTEM"});
-        // 06:15 rang.
-        for (cds->First(); !cds->Eof(); cds->Next())
+        // 06:15 rang and was answered 38 seconds later; the record's other lines (another
+        // call's, the day before's) are no part of it.
+        std::vector<registro::Evento> eventos;
+        const auto evento = [&](const char* tipo, TDateTime quando) {
+            registro::Evento e = EventoDaChamada(*cds, tipo);
+            e.quando = quando;
+            eventos.push_back(e);
+        };
+        for (cds->First(); !cds->Eof(); cds->Next()) {
             if (cds->FieldByName("DesApto").AsString() == "305") {
                 cds->Edit();
                 cds->FieldByName("DesStatus").SetAsInteger(1);
                 cds->Post();
+                evento(registro::kIncluido, kDia - 1 + EncodeTime(22, 0, 0, 0));
+                evento(registro::kTocou, kDia + EncodeTime(6, 15, 2, 0));
+                evento(registro::kAtendido, kDia + EncodeTime(6, 15, 40, 0));
             }
+            if (cds->FieldByName("DesApto").AsString() == "998")
+                evento(registro::kTocou, kDia - 1 + EncodeTime(8, 30, 1, 0));
+        }
 
-        const auto lista = ListaDoDia(*cds, kDia, kAgora);
+        const auto lista = ListaDoDia(*cds, kDia, kAgora, eventos);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
         QPrinter printer(QPrinter::HighResolution);
@@ -90,8 +105,8 @@ private slots:
         const QStringList expected{
             QStringLiteral("Despertadores de 14/03/2026"),
             QStringLiteral("Computador: RECEPCAO-01"),
-            QStringLiteral("Hora Apto Placa Observações Situação"),
-            QStringLiteral("06:15 305 ABC1D23 CAFÉ & JORNAL Dado"),
+            QStringLiteral("Hora Apto Placa Observações Situação Tocou Atendido"),
+            QStringLiteral("06:15 305 ABC1D23 CAFÉ & JORNAL Dado 06:15:02 06:15:40"),
             QStringLiteral("08:30 101 Não dado"),
             QStringLiteral("23:00 412 TÁXI ÀS 23H30 Pendente"),
             QStringLiteral("Impresso em 14/03/2026 09:05"),

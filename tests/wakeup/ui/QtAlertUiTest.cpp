@@ -49,7 +49,8 @@ private slots:
                             if (QMessageBox* box = Box(QStringLiteral("Despertar Apto %1").arg(k)))
                                 box->buttons().first()->click();
                         });
-                });
+                },
+                {});
         };
         QTimer::singleShot(20000, [] {  // a box left open fails the test instead of holding it
             for (QWidget* w : QApplication::topLevelWidgets())
