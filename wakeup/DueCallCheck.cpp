@@ -159,7 +159,9 @@ void DueCallCheck::Ring(TClientDataSet& cds) {
             }
         },
         [&] {
-            const Insistencia::OQueFazer fazer = insistencia.Olhar(clock_.Now());
+            // The wait is no move of the clock: it is followed as it goes.
+            ReadClock();
+            const Insistencia::OQueFazer fazer = insistencia.Olhar(lastReading_);
             if (fazer.tocarDeNovo) {
                 anotar(registro::kSomRepetido, std::to_string(insistencia.Segundos()) + " s");
                 SomDespertador();

@@ -243,6 +243,43 @@ TEST_F(ProcessCheckTest, AProgramThatKeepsEndingIsToldOnce) {
     }
 }
 
+// Each start, each failed start and a restart loop leave their line in the record; the loop is
+// told once to whoever shows it, and the program's row says "Reiniciando" until it has stayed
+// up ten minutes.
+TEST_F(ProcessCheckTest, StartsFailuresAndALoopInTheRecord) {
+    registro::Registro registro(fake, clock, folder.path());
+    std::vector<std::string> avisos;
+    ProcessCheck own{fake, clock, &registro,
+                     [&](const std::string& aviso) { avisos.push_back(aviso); }};
+    List("C:\\Apps\\Caindo.exe|C:\\Apps\\Sumiu.exe");
+    fake.failingPaths = {"C:\\Apps\\Sumiu.exe"};
+    fake.processes = Names{"explorer.exe"};
+    for (int pass = 0; pass < 6; ++pass) {
+        own.ProgramaAberto();
+        if (pass < 5) clock.AdvanceSeconds(30);
+    }
+    std::vector<std::string> linhas;
+    for (const registro::Evento& e : registro.Entre(kAgora, kAgora + 1))
+        linhas.push_back(e.evento + " | " + e.detalhes);
+    ASSERT_EQ(linhas.size(), 13u);
+    EXPECT_EQ(linhas[0], "programa aberto | C:\\Apps\\Caindo.exe");
+    EXPECT_EQ(linhas[1],
+              "programa não pôde ser aberto | C:\\Apps\\Sumiu.exe (arquivo não encontrado)");
+    EXPECT_EQ(linhas[11],
+              "reiniciando sem parar | Caindo.exe reiniciado 6 vezes em 10 minutos: "
+              "C:\\Apps\\Caindo.exe");
+    EXPECT_EQ(avisos, std::vector<std::string>{"Caindo.exe reiniciado 6 vezes em 10 minutos"});
+
+    // Up now, but still marked until ten minutes after its last start.
+    fake.processes = Names{"Caindo.exe"};
+    const auto situacao = [&] { return (*own.Estados({"C:\\Apps\\Caindo.exe"}))[0]->situacao; };
+    EXPECT_EQ(situacao(), Situacao::Reiniciando);
+    clock.AdvanceSeconds(10 * 60 - 1);
+    EXPECT_EQ(situacao(), Situacao::Reiniciando);
+    clock.AdvanceSeconds(1);
+    EXPECT_EQ(situacao(), Situacao::Rodando);
+}
+
 // The clock set back a day after three starts: those starts lie "after" now and are not recent,
 // so three more starts make no notice.
 TEST_F(ProcessCheckTest, AClockSetBackMakesNoRestartNotice) {
