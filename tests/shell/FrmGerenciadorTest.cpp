@@ -23,6 +23,7 @@
 #include "support/PlatformInFolder.h"
 #include "support/TempFolder.h"
 #include "support/WaveBytes.h"
+#include "base/Registro.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/WakeupTable.h"
 
@@ -47,6 +48,14 @@ QTimer* tmDespertador(const TFrmGerenciadorExecutaveis& w) {
 }
 QPlainTextEdit* memLog(const TFrmGerenciadorExecutaveis& w) {
     return Child<QPlainTextEdit>(&w, "memLog");
+}
+QTimer* tmAtencao(const TFrmGerenciadorExecutaveis& w) {
+    return Child<QTimer>(&w, "tmAtencao");
+}
+// Whether the tray shows the attention icon (red) rather than the program's (light).
+bool AttentionShown(const TFrmGerenciadorExecutaveis& w) {
+    const QColor centre = TrayIcon(w)->icon().pixmap(16, 16).toImage().pixelColor(5, 10);
+    return centre.red() > 150 && centre.green() < 100;
 }
 QAction* Sair(const TFrmGerenciadorExecutaveis& w) {
     return Child<QAction>(&w, "Sair");
@@ -448,6 +457,83 @@ private slots:
         QCOMPARE(room, QStringLiteral("Apto 305"));  // once more, below the text, in large type
         QVERIFY(onTop);
         QVERIFY(folder.read("despertar.xml").find("DesStatus=\"1\"") != std::string::npos);
+    }
+
+    // A call's box waiting: the tray icon alternates with the attention icon until the box is
+    // answered, and the record has the ring and the answer.
+    void anUnansweredCallAlternatesTheTrayIconUntilAnswered() {
+        TempFolder folder;
+        folder.write("despertar.wav", WaveBytes());
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        MockClock clock(kAgora);
+        StoreCalls(fake, {{kAgora, "14:30", "305", "", ""}});
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        w.CriarCDSDespertador();
+        QVERIFY(!AttentionShown(w));
+        bool seenBoth = false;
+        ModalAnswers answers;
+        answers.then([&](QWidget* box) {
+            QTRY_VERIFY(AttentionShown(w));
+            QTRY_VERIFY(!AttentionShown(w));
+            QTRY_VERIFY(AttentionShown(w));
+            seenBoth = true;
+            clock.AdvanceSeconds(42);
+            ModalAnswers::click(QMessageBox::Ok)(box);
+        });
+        Tick(tmDespertador(w));
+        QTRY_COMPARE(answers.titles, QStringList{"Despertar Apto 305"});
+        QVERIFY(seenBoth);
+        QTRY_VERIFY(!tmAtencao(w)->isActive());
+        QVERIFY(!AttentionShown(w));
+        const std::string record = folder.read("registro-2024-12.csv");
+        QVERIFY2(record.find("09/12/2024 14:30:05;tocou;1;09/12/2024;14:30;305;") !=
+                     std::string::npos,
+                 record.c_str());
+        QVERIFY2(record.find("09/12/2024 14:30:47;atendido;1;09/12/2024;14:30;305;;;42 s;") !=
+                     std::string::npos,
+                 record.c_str());
+    }
+
+    // A call whose box was on screen when the program ended is told at the next start under
+    // its own heading, and only at that one.
+    void aCallThatRangUnansweredIsToldAtTheNextStart() {
+        TempFolder folder;
+        folder.write("despertar.wav", WaveBytes());
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        StoreCalls(fake, {{EncodeDate(2024, 12, 9), "13:30", "305", "", "CAFE"}});
+        std::unique_ptr<TClientDataSet> given;
+        CriarCDSDespertador(given, fake);
+        given->First();
+        given->Edit();
+        given->FieldByName("DesStatus").SetAsInteger(1);
+        given->Post();
+        SalvarDados(*given, fake);
+        folder.write("registro-2024-12.csv",
+                     "\xEF\xBB\xBF" + registro::Cabecalho() +
+                         "09/12/2024 13:30:02;tocou;1;09/12/2024;13:30;305;;CAFE;;PC;clerk\r\n");
+        for (int start = 0; start < 2; ++start) {
+            MockClock clock(kAgora + start / 1440.0);
+            TFrmGerenciadorExecutaveis w(fake, clock, true);
+            w.CriarCDSDespertador();
+            ModalAnswers answers;
+            if (start == 0) {
+                AnswerTheMissedBoxThenExit(w, answers);
+                QCOMPARE(answers.texts.value(0),
+                         QStringLiteral("Tocaram sem resposta:\n09/12/2024 13:30  Apto 305  "
+                                        "Obs.: CAFE"));
+                QVERIFY(memLog(w)->toPlainText().contains(
+                    QStringLiteral("Despertadores que tocaram sem resposta: 1")));
+            } else {
+                QCoreApplication::processEvents();  // the start's queued look runs
+                QVERIFY(answers.unexpected.isEmpty());
+                QVERIFY(answers.titles.isEmpty());
+            }
+        }
+        QVERIFY(folder.read("registro-2024-12.csv")
+                    .find(";avisado como não dado;1;09/12/2024;13:30;305;;CAFE;tocou sem resposta;") !=
+                std::string::npos);
     }
 
     // Qt asks the application to quit when a close message reaches one of its hidden windows

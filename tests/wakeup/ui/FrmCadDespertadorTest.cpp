@@ -13,10 +13,12 @@
 #include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
 #include "base/Formats.h"
+#include "base/Registro.h"
 #include "support/CallsFileText.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
@@ -468,6 +470,63 @@ private slots:
         QFile pdf(QString::fromStdString(folder_->path()) + "/lista.pdf");
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.readAll().startsWith("%PDF"));
+    }
+
+    // What the clerk does goes in the record, and "Registro do dia…" shows the day's lines
+    // read-only, with the same print preview as the day's list.
+    void theDaysRecordFromTheMenu() {
+        registro::Registro registro(*fake_, clock_, folder_->path());
+        form_ = std::make_unique<TFrmCadDespertador>(*cds_, *fake_, clock_, nullptr, &registro);
+        form_->Preparar();
+        mskHora()->setText(QStringLiteral("11:30"));
+        edtApto()->setText(QStringLiteral("305"));
+        edtObs()->setText(QStringLiteral("CAFÉ"));
+        clock_.Set(kAgora + EncodeTime(0, 0, 10, 0));
+        btnIncluir()->click();
+        QCOMPARE(cds_->RecordCount(), 1);
+        SetCurrent(0);
+        clock_.Set(kAgora + EncodeTime(0, 1, 0, 0));
+        {
+            ModalAnswers answers;
+            answers.then(ModalAnswers::click(QMessageBox::Yes));
+            Excluir()->trigger();
+        }
+        QCOMPARE(cds_->RecordCount(), 0);
+
+        QStringList linhas;
+        QString previewTitle;
+        ModalAnswers answers;
+        answers.then([](QWidget* box) {
+            QTest::keyClick(box->findChild<QDateEdit*>(QStringLiteral("dtpDiaDaLista")),
+                            Qt::Key_Return);
+        });
+        answers.then([&](QWidget* dialog) {
+            auto* grid = dialog->findChild<QTableWidget*>(QStringLiteral("Grid"));
+            QVERIFY(grid != nullptr);
+            QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+            for (int r = 0; r < grid->rowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < grid->columnCount(); ++c) cells << grid->item(r, c)->text();
+                linhas << cells.join(QStringLiteral(" | "));
+            }
+            QTimer::singleShot(0, dialog, [dialog] {
+                dialog->findChild<QPushButton*>(QStringLiteral("btnImprimir"))->click();
+                dialog->findChild<QPushButton*>(QStringLiteral("btnFechar"))->click();
+            });
+        });
+        answers.then([&](QWidget* preview) {
+            previewTitle = preview->windowTitle();
+            static_cast<QDialog*>(preview)->reject();
+        });
+        Child<QAction>(form_.get(), "RegistroDoDia")->trigger();
+        QCOMPARE(answers.pending(), 0);
+        QCOMPARE(answers.titles.value(0), QStringLiteral("Registro do dia"));
+        QCOMPARE(answers.titles.value(1), QStringLiteral("Registro do dia 10/05/2024"));
+        QCOMPARE(previewTitle, QStringLiteral("Registro do dia"));
+        QCOMPARE(linhas, (QStringList{
+                             "10:00:40 | incluído | 305 | Despertar de 10/05/2024 11:30, obs.: CAFÉ",
+                             "10:01:30 | excluído | 305 | Despertar de 10/05/2024 11:30, obs.: CAFÉ",
+                         }));
     }
 
     void acceleratorWithAnInvalidTimeWritesNothing() {

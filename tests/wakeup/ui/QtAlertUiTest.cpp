@@ -1,5 +1,6 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -31,8 +32,10 @@ private slots:
         ModalAnswers::HandledHere answeredBelow;  // the boxes here are the ones meant
         platform::FakePlatform fake;
         QObject owner;
+        QList<bool> attention;
         QtAlertUi ui(
-            fake, &owner, [](const std::string&) {}, [](const std::string&) {});
+            fake, &owner, [](const std::string&) {}, [](const std::string&) {},
+            [&](bool on) { attention << on; });
         QList<QPoint> places;
         std::function<void(int)> open = [&](int n) {
             ui.MsgAtencao(
@@ -60,6 +63,37 @@ private slots:
         QTRY_COMPARE(places.size(), 3);
         QCOMPARE(places[1] - places[0], QPoint(32, 32));
         QCOMPARE(places[2] - places[1], QPoint(32, 32));
+        // The desk's attention is called while any of them waits, and let go with the last.
+        QTRY_COMPARE(attention, (QList<bool>{true, false}));
+    }
+
+    // A waiting box looks at the clock about every second (the check's insisting), and no more
+    // once answered.
+    void aWaitingBoxLooksAtTheClockUntilAnswered() {
+        ModalAnswers::HandledHere answeredBelow;
+        platform::FakePlatform fake;
+        QObject owner;
+        QtAlertUi ui(
+            fake, &owner, [](const std::string&) {}, [](const std::string&) {});
+        int looks = 0, atAnswer = -1;
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            if (looks < 2) return;
+            if (QMessageBox* box = Box(QStringLiteral("Despertar Apto 7"))) {
+                atAnswer = looks;
+                box->buttons().first()->click();
+            }
+        });
+        answer.start();
+        QElapsedTimer open;
+        open.start();
+        ui.MsgAtencao("Data e Hora: 10/05/24 07:30 Obs.: ", "Despertar Apto 7", {}, [&] { ++looks; });
+        QVERIFY(atAnswer >= 2);
+        QCOMPARE(looks, atAnswer);
+        QVERIFY2(open.elapsed() >= 1500, "looked more often than each second");
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            QVERIFY(w->findChild<QTimer*>(QStringLiteral("tmInsistir")) == nullptr);
     }
 };
 

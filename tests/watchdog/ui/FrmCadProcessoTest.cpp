@@ -369,6 +369,34 @@ private slots:
         QCOMPARE(Stored(), listed);
     }
 
+    // A program that keeps ending is marked "Reiniciando sem parar", with an icon of its own,
+    // even while it happens to be up, until it has stayed up ten minutes.
+    void aProgramInARestartLoopIsMarkedUntilItStaysUp() {
+        MockClock clock(EncodeDate(2026, 12, 12) + EncodeTime(8, 0, 0, 0));
+        watchdog::ProcessCheck check(fake_, clock);
+        Store(QStringLiteral("/opt/caindo/caindo|/opt/leitor/leitor"));
+        fake_.processes = std::vector<platform::RunningName>{"leitor"};
+        for (int pass = 0; pass < 6; ++pass) {
+            check.ProgramaAberto();
+            clock.AdvanceSeconds(30);
+        }
+        fake_.processes = std::vector<platform::RunningName>{"leitor", "caindo"};
+        form_ = std::make_unique<TFrmCadProcesso>(fake_, &check);
+        form_->Preparar();
+        form_->show();
+        const auto tip = [&](int row) { return Grid()->item(row, 0)->toolTip(); };
+        QTRY_VERIFY(tip(0).startsWith(QStringLiteral("Reiniciando sem parar\n")));
+        QVERIFY2(tip(0).endsWith(QStringLiteral("Aberturas hoje: 6")), qPrintable(tip(0)));
+        const QImage looping = Grid()->item(0, 0)->icon().pixmap(12).toImage();
+        QTRY_VERIFY(tip(1).startsWith(QStringLiteral("Em execução")));
+        QVERIFY(looping != Grid()->item(1, 0)->icon().pixmap(12).toImage());
+        // Ten minutes after its last start, it is simply running.
+        clock.AdvanceSeconds(10 * 60);
+        QTRY_VERIFY(tip(0).startsWith(QStringLiteral("Em execução")));
+        QCOMPARE(Grid()->item(0, 0)->icon().pixmap(12).toImage(),
+                 Grid()->item(1, 0)->icon().pixmap(12).toImage());
+    }
+
 private:
     void Store(const QString& value) {
         folder_->write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + value.toStdString() + "\r\n");
