@@ -26,6 +26,15 @@ using desk::MinuteWithRoom;
 using desk::PasswordNow;
 using desk::ReadTheBox;
 
+// A PDF's text as poppler reads it, in its page's layout.
+QString PdfText(const QString& pdf) {
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000)) return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
+}
+
 int IndexOf(const QList<VirtualDesk::Window>& windows, const QString& name) {
     for (int i = 0; i < windows.size(); ++i)
         if (windows[i].name == name) return i;
@@ -199,6 +208,103 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Despertadores não dados")) ||
                                      desk_->window("Despertar Apto 305"),
                                  kTick + 8000);
+    }
+
+    // A call answered after the clerk has read it for a while: while its box waits the tray
+    // icon alternates with the attention icon, and stops once it is answered; the record has
+    // the ring and the answer with the seconds between them.
+    void aCallAnsweredLeavesItsRingAndItsAnswerInTheRecord() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 20);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        QElapsedTimer open;
+        open.start();
+        desk_->moveMouse({20, 700});
+        const QPoint icon = *desk_->trayIcon();
+        bool alarm = false, calm = false;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const bool red = AttentionAt(icon);
+                         alarm = alarm || red;
+                         calm = calm || !red;
+                         return alarm && calm;
+                     },
+                     60000),
+                 "the tray icon did not alternate");
+        if (open.elapsed() < 5000) QTest::qWait(int(5000 - open.elapsed()));  // the clerk reads
+        const qint64 waited = open.elapsed();
+        desk_->focus(*desk_->window("Despertar Apto 305"));
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 305"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(RecordLines().join('\n').contains(";atendido;"), 20000);
+        QString tocou, atendido;
+        for (const QString& line : RecordLines()) {
+            if (line.contains(";tocou;1;")) tocou = line;
+            if (line.contains(";atendido;1;")) atendido = line;
+        }
+        QVERIFY2(tocou.contains(minute.toString("dd/MM/yyyy;HH:mm") + ";305;"), qPrintable(tocou));
+        const int seconds = atendido.section(';', 8, 8).section(' ', 0, 0).toInt();
+        QVERIFY2(qAbs(seconds - waited / 1000.0) <= 3,
+                 qPrintable(QStringLiteral("%1 s recorded, %2 ms waited: %3")
+                                .arg(seconds)
+                                .arg(waited)
+                                .arg(atendido)));
+        const auto when = [](const QString& line) {
+            return QDateTime::fromString(line.section(';', 0, 0), "dd/MM/yyyy HH:mm:ss");
+        };
+        QVERIFY(qAbs(when(tocou).secsTo(when(atendido)) - seconds) <= 1);
+        // Answered, the icon is the program's again and stays so.
+        QTRY_VERIFY_WITH_TIMEOUT(!AttentionAt(icon), 20000);
+        for (int look = 0; look < 3; ++look) {
+            QTest::qWait(700);  // longer than the icon's alternation
+            QVERIFY2(!AttentionAt(icon), "the attention icon came back after the answer");
+        }
+    }
+
+    // The program ends (killed) with a call's box on screen: the record has it rung and not
+    // answered, and the next start tells it as rung unanswered, once.
+    void aCallWhoseBoxWasOpenWhenTheProgramEndedIsToldAtTheNextStart() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 20);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
+        // Saved as given once on screen: from then on only the record knows it went unanswered.
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesStatus=\"1\""), 20000);
+        program_->kill();
+        QVERIFY(program_->waitForFinished(10000));
+        QVERIFY(RecordLines().join('\n').contains(";tocou;1;"));
+        QVERIFY(!RecordLines().join('\n').contains(";atendido;"));
+
+        start();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Despertadores não dados")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            RecordLines().join('\n').contains(";avisado como não dado;1;" +
+                                              minute.toString("dd/MM/yyyy;HH:mm") +
+                                              ";305;;;tocou sem resposta;"),
+            20000);
+    }
+
+    // A listed program that ends as soon as it starts: at its sixth start in ten minutes the
+    // tray shows a notification, beside the log's line and the record's.
+    void aProgramThatKeepsEndingIsToldFromTheTray() {
+        QVERIFY(QDir(folder_->path()).mkdir("caindo"));
+        QVERIFY(QFile::copy(QStringLiteral("/bin/true"), folder_->path("caindo/caindo")));
+        QVERIFY(folder_->write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" +
+                                                folder_->path("caindo/caindo").toUtf8() + "\r\n"));
+        start();
+        if (QTest::currentTestFailed()) return;
+        desk_->moveMouse({20, 700});  // off the icon: no tooltip of its own
+        // Six passes 30 s apart, the first 30 s after the start.
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->tooltips().isEmpty(), 300000);
+        QVERIFY(RecordLines().join('\n').contains(
+            ";reiniciando sem parar;;;;;;;caindo reiniciado 6 vezes em 10 minutos: "));
+        QCOMPARE(RecordLines().join('\n').count(";programa aberto;"), 6);
+        const VirtualDesk::Window notice = desk_->tooltips().first();
+        QVERIFY2(notice.geometry.width() > 150, "a notification, not a tooltip");
     }
 
     // Each row opens some of our modal windows, then chooses a menu entry through the tray icon:
@@ -391,10 +497,11 @@ private slots:
                                  20000);
         desk_->focus(*desk_->window(kEditorDespertador));
         QCOMPARE(folder_->read("despertar.xml").count("<ROW "), 300);
-        // The day's list: the grid's menu from the keyboard, its last entry, today, Ctrl+S.
+        // The day's list: the grid's menu from the keyboard, its next to last entry, today,
+        // Ctrl+S.
         desk_->key("Menu");
         QTRY_VERIFY_WITH_TIMEOUT(desk_->windows().value(0).menu, 20000);
-        keys({"Up", "Return"});
+        keys({"Up", "Up", "Return"});
         QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Imprimir despertadores")), 20000);
         desk_->focus(*desk_->window(QStringLiteral("Imprimir despertadores")));
         desk_->key("Return");
@@ -411,6 +518,43 @@ private slots:
         desk_->type(pdf);
         desk_->key("Return");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(QStringLiteral("Salvar em PDF")), 20000);
+        QVERIFY2(PdfText(pdf).contains(QStringLiteral("Situação Tocou Atendido")),
+                 qPrintable(PdfText(pdf).left(400)));
+        desk_->focus(*desk_->window(QStringLiteral("Imprimir despertadores")));
+        desk_->key("Escape");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(QStringLiteral("Imprimir despertadores")), 20000);
+
+        // The day's record: the menu's last entry, today, "Imprimir…" (Alt+I), Ctrl+S.
+        desk_->focus(*desk_->window(kEditorDespertador));
+        desk_->key("Menu");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->windows().value(0).menu, 20000);
+        keys({"Up", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Registro do dia")), 20000);
+        desk_->focus(*desk_->window(QStringLiteral("Registro do dia")));
+        desk_->key("Return");
+        const QString registroDoDia =
+            QStringLiteral("Registro do dia ") + QDate::currentDate().toString("dd/MM/yyyy");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(registroDoDia), 20000);
+        desk_->focus(*desk_->window(registroDoDia));
+        desk_->key("alt+i");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            desk_->window(QStringLiteral("Registro do dia")) &&
+                desk_->window(QStringLiteral("Registro do dia"))->geometry.width() > 400,
+            30000);
+        desk_->focus(*desk_->window(QStringLiteral("Registro do dia")));
+        desk_->key("ctrl+s");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Salvar em PDF")), 20000);
+        desk_->focus(*desk_->window(QStringLiteral("Salvar em PDF")));
+        const QString registroPdf = folder_->path("registro.pdf");
+        desk_->key("ctrl+a");
+        desk_->type(registroPdf);
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(registroPdf).size() > 0, 30000);
+        const QString registro = PdfText(registroPdf).simplified();
+        QVERIFY2(registro.contains(QStringLiteral("incluído 777 Despertar de ")) &&
+                     registro.contains(QStringLiteral("excluído 777 Despertar de ")),
+                 qPrintable(registro.left(600)));
     }
 
     // A close message from another program to the boxes that carry calls (a call's alert and
@@ -508,6 +652,25 @@ private slots:
     }
 
 private:
+    // The lines of this month's record, the names first.
+    QStringList RecordLines() const {
+        const QString file =
+            QStringLiteral("registro-%1.csv").arg(QDate::currentDate().toString("yyyy-MM"));
+        return QString::fromUtf8(folder_->read(file))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    // Whether the tray shows the attention icon (red) at `icon`.
+    bool AttentionAt(const QPoint& icon) const {
+        const QImage screen = desk_->screenshot();
+        int red = 0;
+        for (int y = icon.y() - 10; y <= icon.y() + 10; ++y)
+            for (int x = icon.x() - 10; x <= icon.x() + 10; ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
+            }
+        return red > 10;
+    }
+
     void start(const QProcessEnvironment& environment = {}) {
         program_ = std::make_unique<QProcess>();
         program_->setProcessEnvironment(environment.isEmpty() ? desk_->environment() : environment);

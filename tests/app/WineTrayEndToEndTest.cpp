@@ -234,6 +234,43 @@ private slots:
         QVERIFY(wine_->window(naoDados));
     }
 
+    // A call rung and answered on Windows: the record has both lines, with the computer's and
+    // the user's names as Windows gives them, accents and all.
+    void aCallRungAndAnsweredIsInTheRecordWithTheDesksNames() {
+        const QDateTime minute = MinuteWithRoom(kRoom);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        QProcessEnvironment env = wine_->environment();
+        env.insert("USER", QStringLiteral("Recepção"));  // Wine's user name
+        env.insert("LOGNAME", QStringLiteral("Recepção"));
+        start(env);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 305"), kTick + 20000);
+        desk::ReadTheBox();
+        const auto box = wine_->window("Despertar Apto 305");
+        QVERIFY(box && wine_->keyboardTo(*box));
+        display_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!wine_->window("Despertar Apto 305"), 20000);
+        const QString file =
+            QStringLiteral("registro-%1.csv").arg(QDate::currentDate().toString("yyyy-MM"));
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read(file).contains(";atendido;"), 20000);
+        const QByteArray bytes = folder_->read(file);
+        QVERIFY(
+            bytes.startsWith("\xEF\xBB\xBF"
+                             "Data e hora;Evento;"));
+        QStringList tocou, atendido;
+        for (const QString& line : QString::fromUtf8(bytes).split(QStringLiteral("\r\n"))) {
+            if (line.contains(";tocou;1;")) tocou = line.split(';');
+            if (line.contains(";atendido;1;")) atendido = line.split(';');
+        }
+        QCOMPARE(tocou.size(), 11);
+        QCOMPARE(atendido.size(), 11);
+        QCOMPARE(tocou.value(5), QStringLiteral("305"));
+        QVERIFY2(!tocou.value(9).isEmpty(), "no computer name");
+        QCOMPARE(tocou.value(10), QStringLiteral("Recepção"));
+        QCOMPARE(atendido.value(10), QStringLiteral("Recepção"));
+        QVERIFY2(atendido.value(8).endsWith(QStringLiteral(" s")), qPrintable(atendido.join(';')));
+    }
+
     // The user logs off: Windows asks every program whether the session may end and then
     // ends it; the program neither asks for the password nor holds the log-off up.
     void theEndOfTheSessionEndsIt() {
@@ -416,9 +453,9 @@ private:
                                         .arg(QTest::currentTestFunction(), what));
     }
 
-    void start() {
+    void start(const QProcessEnvironment& environment = {}) {
         program_ = std::make_unique<QProcess>();
-        program_->setProcessEnvironment(wine_->environment());
+        program_->setProcessEnvironment(environment.isEmpty() ? wine_->environment() : environment);
         program_->setWorkingDirectory(folder_->path());
         program_->setProcessChannelMode(QProcess::ForwardedChannels);
         program_->start(WineDesk::wine(), {folder_->path("tresmon.exe")});

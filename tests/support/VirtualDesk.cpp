@@ -191,6 +191,22 @@ QList<VirtualDesk::Window> VirtualDesk::windowsIn(unsigned long parent) const {
     return list;
 }
 
+QList<VirtualDesk::Window> VirtualDesk::tooltips() const {
+    QList<Window> list;
+    Display* d = x_->display;
+    if (!d) return list;
+    const Atom tooltip = XInternAtom(d, "_NET_WM_WINDOW_TYPE_TOOLTIP", False);
+    const QList<::Window> children = Children(d, DefaultRootWindow(d));
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, *it, &a) || a.map_state != IsViewable) continue;
+        if (WindowType(d, *it) != tooltip) continue;
+        list.append({*it, WindowName(d, *it), QRect(a.x, a.y, a.width, a.height),
+                     a.override_redirect == True});
+    }
+    return list;
+}
+
 QList<unsigned long> VirtualDesk::windowsOf(qint64 pid) const {
     QList<unsigned long> found;
     if (x_->display) CollectWindowsOf(x_->display, DefaultRootWindow(x_->display), pid, found);

@@ -40,6 +40,8 @@ public:
 
     // The mapped top-level windows, topmost first; tooltips left out.
     QList<Window> windows() const;
+    // The mapped tooltips and notifications (windows of the tooltip type), topmost first.
+    QList<Window> tooltips() const;
     // The mapped windows inside the window `parent` (a nested desktop's), topmost first.
     QList<Window> windowsIn(unsigned long parent) const;
     // Every window of the process `pid`, mapped or not, nested ones (a docked icon) included.
