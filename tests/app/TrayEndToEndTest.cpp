@@ -190,6 +190,9 @@ private slots:
         QVERIFY(folder_->write("despertar.wav", QByteArray::fromStdString(WaveBytes())));
         start();
         if (QTest::currentTestFailed()) return;
+        // The hold must find the program idle: a paint of its tray icon under way when the
+        // screen is held would wait for the display, and the call would never ring.
+        QVERIFY2(IconSettled(), "the tray icon was never painted");
         desk_->holdTheScreen(true);
         const QString maps = QStringLiteral("/proc/%1/maps").arg(program_->processId());
         const auto soundStarted = [&] {
@@ -658,6 +661,29 @@ private:
             QStringLiteral("registro-%1.csv").arg(QDate::currentDate().toString("yyyy-MM"));
         return QString::fromUtf8(folder_->read(file))
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
+    // Once the tray icon is painted (its blue rim shows) and stays as it is: the program has
+    // laid out and painted what its start shows.
+    bool IconSettled() const {
+        const auto icon = desk_->trayIcon();
+        if (!icon) return false;
+        const QRect around(icon->x() - 12, icon->y() - 12, 25, 25);
+        QImage before;
+        return QTest::qWaitFor(
+            [&] {
+                const QImage now = desk_->screenshot().copy(around);
+                int rim = 0;
+                for (int y = 0; y < now.height(); ++y)
+                    for (int x = 0; x < now.width(); ++x) {
+                        const QColor c = now.pixelColor(x, y);
+                        rim += c.blue() > 80 && c.red() < 60 && c.blue() > c.red() + 50;
+                    }
+                const bool settled = rim > 10 && now == before;
+                before = now;
+                if (!settled) QTest::qWait(300);  // the next look, a while later
+                return settled;
+            },
+            60000);
     }
     // Whether the tray shows the attention icon (red) at `icon`.
     bool AttentionAt(const QPoint& icon) const {
