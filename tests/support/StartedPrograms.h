@@ -59,7 +59,20 @@ bool WaitFor(Condition condition) {
     return true;
 }
 
+// What a helper that did not end left to go on: whether it saw its stop file, and what the
+// process list holds.
+inline std::string WhyNotEnded(TempFolder& folder, platform::Platform& platform) {
+    std::string why = folder.exists("stop") ? "stop file there; " : "no stop file; ";
+    why += folder.exists("ended.txt") ? "the helper saw it and returned; "
+                                      : "the helper never saw it; ";
+    why += "running:";
+    if (const auto names = platform.processNames())
+        for (const auto& n : *names) why += " " + Shown(n);
+    return why;
+}
+
 inline StopAtEnd::~StopAtEnd() {
     folder.write("stop", "");
-    EXPECT_TRUE(WaitFor([&] { return !Running(platform, name); })) << name << " did not end";
+    EXPECT_TRUE(WaitFor([&] { return !Running(platform, name); }))
+        << name << " did not end: " << WhyNotEnded(folder, platform);
 }
