@@ -146,28 +146,48 @@ bool Registro::Anotar(Evento evento) {
     if (evento.quando == 0) evento.quando = clock_.Now();
     if (evento.computador.empty()) evento.computador = computador_;
     if (evento.usuario.empty()) evento.usuario = usuario_;
-    const std::string arquivo = Arquivo(evento.quando);
-    // A new file begins with its names; a line a crash left torn is ended first, so it never
-    // takes this one with it.
-    std::string bytes;
-    const std::optional<char> ultimo = LastByteOf(arquivo);
-    if (!ultimo)
-        bytes = kBom + Cabecalho();
-    else if (*ultimo != '\n')
-        bytes = "\r\n";
-    bytes += Linha(evento);
-    std::string motivo;
-    if (platform_.appendToFile(arquivo, bytes, motivo)) return true;
-    if (!falhaDita_ && avisar_) {
-        falhaDita_ = true;
-        std::string aviso = "O registro ";
-        aviso.append(arquivo)
-            .append(" não pôde ser gravado (")
-            .append(motivo)
-            .append("); os despertadores seguem tocando");
+    if (pendentes_.size() >= kEsperando) pendentes_.erase(pendentes_.begin());
+    pendentes_.push_back({Arquivo(evento.quando), Linha(evento)});
+    return Gravar();
+}
+
+bool Registro::Gravar() {
+    const bool esperava = falhaDita_;
+    while (!pendentes_.empty()) {
+        const std::string arquivo = pendentes_.front().arquivo;
+        // A new file begins with its names; a line a crash left torn is ended first, so it
+        // never takes these with it.
+        std::string bytes;
+        const std::optional<char> ultimo = LastByteOf(arquivo);
+        if (!ultimo)
+            bytes = kBom + Cabecalho();
+        else if (*ultimo != '\n')
+            bytes = "\r\n";
+        std::size_t n = 0;
+        for (; n < pendentes_.size() && pendentes_[n].arquivo == arquivo; ++n)
+            bytes += pendentes_[n].linha;
+        std::string motivo;
+        if (!platform_.appendToFile(arquivo, bytes, motivo)) {
+            if (!falhaDita_ && avisar_) {
+                falhaDita_ = true;
+                std::string aviso = "O registro ";
+                aviso.append(arquivo)
+                    .append(" não pôde ser gravado (")
+                    .append(motivo)
+                    .append("); os despertadores seguem tocando");
+                avisar_(aviso);
+            }
+            return false;
+        }
+        pendentes_.erase(pendentes_.begin(), pendentes_.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    if (esperava && avisar_) {
+        falhaDita_ = false;
+        std::string aviso = "O registro voltou a ser gravado em ";
+        aviso.append(pasta_);
         avisar_(aviso);
     }
-    return false;
+    return true;
 }
 
 std::vector<Evento> Registro::Entre(TDateTime desde, TDateTime ate) const {

@@ -67,13 +67,17 @@ class Registro {
 public:
     using Aviso = std::function<void(const std::string&)>;
 
-    // The computer's and the user's names go on every line; the files lie in `pasta`. The
-    // first refusal of the file is told to `avisar`, once: the desk goes on without its record.
+    // The computer's and the user's names go on every line; the files lie in `pasta`. A
+    // refusal of the file is told to `avisar`, once until the file takes lines again (told
+    // too): the desk goes on meanwhile.
     Registro(platform::Platform& platform, const Clock& clock, std::string pasta,
              Aviso avisar = {});
 
-    // Appends the event, flushed to disk. False when the file refused it: what it holds stays.
+    // Appends the event, flushed to disk. False when the file refused it: what it holds stays,
+    // and the line waits, in order, for the next write that goes through (up to kEsperando
+    // lines, the oldest dropped beyond them).
     bool Anotar(Evento evento);
+    static constexpr std::size_t kEsperando = 10000;
 
     // The file of the month of `momento`.
     std::string Arquivo(TDateTime momento) const;
@@ -85,8 +89,15 @@ private:
     const Clock& clock_;
     std::string pasta_;
     std::string computador_, usuario_;
+    // Writes the waiting lines, file by file in order; false at the first refusal.
+    bool Gravar();
+
     Aviso avisar_;
     bool falhaDita_ = false;
+    struct Pendente {
+        std::string arquivo, linha;
+    };
+    std::vector<Pendente> pendentes_;
 };
 
 }  // namespace registro

@@ -146,26 +146,24 @@ bool PosixPlatform::appendToFile(const std::string& path, const std::string& byt
         return false;
     }
     std::size_t written = 0;
+    // What did go in is cut off again: a refused write leaves no half line, and one written
+    // again later is not there twice.
+    const auto refuse = [&](int error) {
+        reason = Describe(error);
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(written))
+            (void)::ftruncate(fd, st.st_size - static_cast<off_t>(written));
+        ::close(fd);
+        return false;
+    };
     while (written < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            reason = Describe(n < 0 ? errno : ENOSPC);
-            // What did go in is cut off again: no half line for the next writer to end.
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(written))
-                (void)::ftruncate(fd, st.st_size - static_cast<off_t>(written));
-            ::close(fd);
-            return false;
-        }
+        if (n <= 0) return refuse(n < 0 ? errno : ENOSPC);
         written += static_cast<std::size_t>(n);
     }
-    const int synced = ::fsync(fd) == 0 ? 0 : errno;
-    const int closed = ::close(fd) == 0 ? 0 : errno;
-    if (synced != 0 || closed != 0) {
-        reason = Describe(synced != 0 ? synced : closed);
-        return false;
-    }
+    if (::fsync(fd) != 0) return refuse(errno);
+    ::close(fd);
     return true;
 }
 

@@ -367,7 +367,7 @@ bool WindowsPlatform::replaceFile(const std::string& path, const std::string& by
 
 bool WindowsPlatform::appendToFile(const std::string& path, const std::string& bytes,
                                    std::string& reason) {
-    const ULONGLONG deadline = GetTickCount64() + kReplaceRetryMilliseconds;
+    const ULONGLONG deadline = GetTickCount64() + kAppendRetryMilliseconds;
     for (;;) {
         HANDLE file = CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -383,8 +383,11 @@ bool WindowsPlatform::appendToFile(const std::string& path, const std::string& b
         DWORD written = 0;
         const bool ok =
             WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size() && FlushFileBuffers(file);
+            written == bytes.size();
         const DWORD error = ok ? 0 : GetLastError();
+        // A flush that fails leaves the bytes in the system's cache, on their way: told as
+        // written, or the next write would add them twice.
+        if (ok) FlushFileBuffers(file);
         CloseHandle(file);
         if (!ok) reason = WriteReason(error == 0 ? ERROR_DISK_FULL : error);
         return ok;

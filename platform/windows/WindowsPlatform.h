@@ -9,6 +9,9 @@ namespace platform {
 
 // How long a save keeps trying a file that another program holds.
 constexpr unsigned kReplaceRetryMilliseconds = 2000;
+// The record is appended to before a call's box shows: a spreadsheet holding it open costs the
+// box no more than this, and the line waits for the next write.
+constexpr unsigned kAppendRetryMilliseconds = 250;
 
 class WindowsPlatform : public Platform {
 public:

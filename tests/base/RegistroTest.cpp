@@ -17,9 +17,8 @@ const TDateTime kAgora = EncodeDate(2026, 12, 13) + EncodeTime(7, 30, 5, 0);
 class RegistroTest : public ::testing::Test {
 protected:
     Registro Novo() {
-        return Registro(fake, clock, folder.path(), [this](const std::string& aviso) {
-            avisos.push_back(aviso);
-        });
+        return Registro(fake, clock, folder.path(),
+                        [this](const std::string& aviso) { avisos.push_back(aviso); });
     }
     static Evento Chamada(const char* evento, const std::string& obs = "CAFÉ; \"JORNAL\"") {
         return {kAgora, evento, "7", "13/12/2026", "07:30", "305", "ABC1D23", obs, "", "", ""};
@@ -74,17 +73,24 @@ TEST_F(RegistroTest, ATornLineIsLeftOut) {
     EXPECT_EQ(eventos[1].evento, kAtendido);
 }
 
-// A record that cannot be written says so once and loses nothing written before.
-TEST_F(RegistroTest, AFullDiskIsToldOnce) {
+// A record that cannot be written says so once and loses nothing written before; the lines
+// it refused go in, in order, with the first line it takes again, which is told too.
+TEST_F(RegistroTest, AFullDiskIsToldOnceAndLosesNoLine) {
     Registro registro = Novo();
     ASSERT_TRUE(registro.Anotar(Chamada(kIncluido)));
     fake.failAppend = true;
     EXPECT_FALSE(registro.Anotar(Chamada(kTocou)));
-    EXPECT_FALSE(registro.Anotar(Chamada(kAtendido)));
+    EXPECT_FALSE(registro.Anotar(Chamada(kSomRepetido)));
     ASSERT_EQ(avisos.size(), 1u);
-    EXPECT_NE(avisos[0].find("não pôde ser gravado (disco cheio)"), std::string::npos)
-        << avisos[0];
+    EXPECT_NE(avisos[0].find("não pôde ser gravado (disco cheio)"), std::string::npos) << avisos[0];
     EXPECT_EQ(registro.Entre(kAgora, kAgora + 1).size(), 1u);
+    fake.failAppend = false;
+    EXPECT_TRUE(registro.Anotar(Chamada(kAtendido)));
+    std::vector<std::string> eventos;
+    for (const Evento& e : registro.Entre(kAgora, kAgora + 1)) eventos.push_back(e.evento);
+    EXPECT_EQ(eventos, (std::vector<std::string>{kIncluido, kTocou, kSomRepetido, kAtendido}));
+    ASSERT_EQ(avisos.size(), 2u);
+    EXPECT_EQ(avisos[1].rfind("O registro voltou a ser gravado", 0), 0u) << avisos[1];
 }
 
 // A file a month; a span across two months reads both.

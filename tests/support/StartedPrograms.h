@@ -67,7 +67,10 @@ inline std::string WhyNotEnded(TempFolder& folder, platform::Platform& platform)
                                       : "the helper never saw it; ";
     why += "running:";
     if (const auto names = platform.processNames())
-        for (const auto& n : *names) why += " " + Shown(n);
+        for (const auto& n : *names) {
+            why += ' ';
+            why += Shown(n);
+        }
     return why;
 }
 
