@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <iterator>
 
 #include "support/CallsFileText.h"
+#include "support/TrayIconLooks.h"
 #include "support/VirtualDesk.h"
 
 namespace {
@@ -42,6 +45,11 @@ QByteArray Calls() {
                     .arg(i % 7 == 0 ? QStringLiteral("TAXI AS 06H") : QString())
                     .toLatin1();
     return TRESMON_CALLS_HEAD + rows + "</ROWDATA></DATAPACKET>";
+}
+
+bool Step(bool ok, const char* what) {
+    if (!ok) std::fprintf(stderr, "tour stopped: %s\n", what);
+    return ok;
 }
 
 class Tour {
@@ -94,6 +102,27 @@ public:
         std::printf("%s %s\n", desk_.screenshot().save(file) ? "saved" : "NOT SAVED",
                     qPrintable(file));
     }
+    // A part of the screen, enlarged: the tray's icons are small.
+    void shootArea(const QString& name, const QImage& screen, const QRect& area) {
+        const QString file = QDir(out_).filePath(name + ".png");
+        const QImage part = screen.copy(area).scaled(area.size() * 4);
+        std::printf("%s %s\n", part.save(file) ? "saved" : "NOT SAVED", qPrintable(file));
+    }
+    // Saves the print preview on screen as a PDF and its first page as a picture.
+    void savePreviewPage(const QString& preview, const QString& name) {
+        desk_.focus(*desk_.window(preview));
+        desk_.key("ctrl+s");
+        if (!Step(waitFor(QStringLiteral("Salvar em PDF")), "no PDF dialog")) return;
+        const QString pdf = QDir(out_).filePath(name + ".pdf");
+        desk_.focus(*desk_.window(QStringLiteral("Salvar em PDF")));
+        desk_.key("ctrl+a");
+        desk_.type(pdf);
+        desk_.key("Return");
+        if (Step(QTest::qWaitFor([&] { return QFile(pdf).size() > 0; }, 20000), "no PDF"))
+            QProcess::execute("pdftoppm", {"-f", "1", "-l", "1", "-png", "-r", "80", "-singlefile",
+                                           pdf, QDir(out_).filePath(name)});
+        QFile::remove(pdf);
+    }
     bool chooseFromTray(const QString& key) {
         if (!QTest::qWaitFor([&] { return desk_.trayIcon().has_value(); }, 10000)) return false;
         desk_.rightClick(*desk_.trayIcon());
@@ -115,11 +144,6 @@ private:
     QTemporaryDir folder_;
     QProcess program_;
 };
-
-bool Step(bool ok, const char* what) {
-    if (!ok) std::fprintf(stderr, "tour stopped: %s\n", what);
-    return ok;
-}
 
 bool Run(const QString& out) {
     {
@@ -187,7 +211,8 @@ bool Run(const QString& out) {
         QTest::qWait(1500);
         desk.rightClick(tour.at(despertador, 150, 155));
         if (Step(tour.waitForPopup(), "no grid menu")) {
-            desk.key("Up");  // the last entry
+            desk.key("Up");  // the next to last entry
+            desk.key("Up");
             desk.key("Return");
             if (Step(tour.waitFor(imprimir), "no day asked")) {
                 tour.shoot("3b-imprimir-dia");
@@ -318,6 +343,85 @@ bool Run(const QString& out) {
                                  40000),
                  "no second alert"))
             tour.shoot("8-despertar-em-cascata");
+        // While a box waits, the tray icon alternates with the attention icon.
+        QImage withAttention;
+        const auto icon = desk.trayIcon();
+        if (Step(icon && QTest::qWaitFor(
+                             [&] {
+                                 withAttention = desk.screenshot();
+                                 return AttentionIconAt(withAttention, *icon);
+                             },
+                             10000),
+                 "no attention icon"))
+            tour.shootArea("8b-icone-de-atencao", withAttention,
+                           QRect(icon->x() - 60, icon->y() - 14, 120, 28));
+        // Answered after a few seconds: the record has both, and the day's list shows them.
+        QTest::qWait(4000);
+        for (const char* apto : {"410", "305"}) {
+            const QString box = QStringLiteral("Despertar Apto ") + apto;
+            if (!Step(tour.waitFor(box), "an alert is gone")) continue;
+            desk.focus(*desk.window(box));
+            desk.key("Return");
+            Step(QTest::qWaitFor([&] { return !desk.window(box); }, 5000), "the alert stays");
+        }
+        const QString despertador = QStringLiteral("Despertador");
+        if (Step(tour.chooseFromTray("d") && tour.waitFor(despertador), "no call editor")) {
+            const QString registro = QStringLiteral("Registro do dia");
+            desk.rightClick(tour.at(despertador, 150, 155));
+            if (Step(tour.waitForPopup(), "no grid menu")) {
+                desk.key("Up");  // the last entry
+                desk.key("Return");
+            }
+            const QString registroDoDia =
+                registro + QLatin1Char(' ') + QDate::currentDate().toString("dd/MM/yyyy");
+            if (Step(tour.waitFor(registro), "no day asked")) {
+                desk.focus(*desk.window(registro));
+                desk.key("Return");
+            }
+            if (Step(tour.waitFor(registroDoDia), "no record of the day")) {
+                tour.shoot("9-registro-do-dia");
+                desk.focus(*desk.window(registroDoDia));
+                desk.key("alt+i");
+                if (Step(QTest::qWaitFor(
+                             [&] {
+                                 const auto w = desk.window(registro);
+                                 return w && w->geometry.width() > 400;
+                             },
+                             20000),
+                         "no print preview")) {
+                    tour.shoot("9b-registro-do-dia-visualizacao");
+                    tour.savePreviewPage(registro, "9c-registro-do-dia-impressao");
+                    desk.focus(*desk.window(registro));
+                    desk.key("Escape");
+                }
+                if (Step(tour.waitFor(registroDoDia), "the record's window is gone")) {
+                    desk.focus(*desk.window(registroDoDia));
+                    desk.key("Escape");
+                }
+            }
+            // The day's list with the columns the record fills: "Tocou" and "Atendido".
+            const QString imprimir = QStringLiteral("Imprimir despertadores");
+            desk.moveMouse({20, 700});
+            QTest::qWait(1500);
+            desk.rightClick(tour.at(despertador, 150, 155));
+            if (Step(tour.waitForPopup(), "no grid menu")) {
+                desk.key("Up");
+                desk.key("Up");
+                desk.key("Return");
+            }
+            if (Step(tour.waitFor(imprimir), "no day asked")) {
+                desk.focus(*desk.window(imprimir));
+                desk.key("Return");  // today
+                if (Step(QTest::qWaitFor(
+                             [&] {
+                                 const auto w = desk.window(imprimir);
+                                 return w && w->geometry.width() > 400;
+                             },
+                             20000),
+                         "no print preview"))
+                    tour.savePreviewPage(imprimir, "9d-impressao-tocou-atendido");
+            }
+        }
         tour.stop();
     }
     return true;

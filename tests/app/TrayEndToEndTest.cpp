@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "support/DeskCalls.h"
+#include "support/TrayIconLooks.h"
 #include "support/VirtualDesk.h"
 #include "support/WaveBytes.h"
 
@@ -687,14 +688,7 @@ private:
     }
     // Whether the tray shows the attention icon (red) at `icon`.
     bool AttentionAt(const QPoint& icon) const {
-        const QImage screen = desk_->screenshot();
-        int red = 0;
-        for (int y = icon.y() - 10; y <= icon.y() + 10; ++y)
-            for (int x = icon.x() - 10; x <= icon.x() + 10; ++x) {
-                const QColor c = screen.pixelColor(x, y);
-                red += c.red() > 150 && c.green() < 90 && c.blue() < 90;
-            }
-        return red > 10;
+        return AttentionIconAt(desk_->screenshot(), icon);
     }
 
     void start(const QProcessEnvironment& environment = {}) {
