@@ -1,5 +1,7 @@
 #include "base/Registro.h"
 
+#include <string_view>
+
 #include "base/FileIO.h"
 #include "base/Formats.h"
 #include "base/uFuncao.h"
@@ -13,7 +15,9 @@ constexpr std::size_t kCampos = 11;
 // The record's own formats, whatever the desk's: a Brazilian spreadsheet reads them as dates.
 const FormatSettings kFormato{"dd/mm/yyyy", "hh:nn:ss", '/', ':'};
 
-// A field as written: quoted where it holds what would end it, or blanks a reader would trim.
+// A field as written: quoted where it holds what would end it, or blanks a reader would trim. A
+// line break inside a field is written as a blank: a line of the file is always one event, so
+// a line a crash cut short can be told from a whole one and takes no other with it.
 std::string Quoted(const std::string& field) {
     if (field.empty() || (field.find_first_of(";\"\r\n") == std::string::npos &&
                           field.front() != ' ' && field.back() != ' '))
@@ -21,9 +25,36 @@ std::string Quoted(const std::string& field) {
     std::string out = "\"";
     for (const char c : field) {
         if (c == '"') out += '"';
-        out += c;
+        out += c == '\r' || c == '\n' ? ' ' : c;
     }
     return out + "\"";
+}
+
+// The fields of one line (its end taken off); nothing when a quote is left open.
+std::optional<std::vector<std::string>> Separados(std::string_view linha) {
+    std::vector<std::string> campos(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < linha.size(); ++i) {
+        const char c = linha[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < linha.size() && linha[i + 1] == '"') {
+                campos.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                campos.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';') {
+            campos.emplace_back();
+        } else {
+            campos.back() += c;
+        }
+    }
+    if (quoted) return std::nullopt;
+    return campos;
 }
 
 std::optional<TDateTime> Momento(const std::string& text) {
@@ -87,43 +118,23 @@ std::vector<Evento> Ler(const std::string& bytes) {
     std::size_t at = bytes.compare(0, kBom.size(), kBom) == 0 ? kBom.size() : 0;
     bool primeira = true;
     while (at < bytes.size()) {
-        // One line, quoted fields possibly holding line breaks; a line never ended is torn.
-        std::vector<std::string> campos(1);
-        bool quoted = false, ended = false;
-        std::size_t i = at;
-        for (; i < bytes.size(); ++i) {
-            const char c = bytes[i];
-            if (quoted) {
-                if (c == '"' && i + 1 < bytes.size() && bytes[i + 1] == '"') {
-                    campos.back() += '"';
-                    ++i;
-                } else if (c == '"') {
-                    quoted = false;
-                } else {
-                    campos.back() += c;
-                }
-            } else if (c == '"') {
-                quoted = true;
-            } else if (c == ';') {
-                campos.emplace_back();
-            } else if (c == '\n') {
-                ended = true;
-                break;
-            } else if (c != '\r') {
-                campos.back() += c;
-            }
-        }
-        at = i + 1;
-        if (!ended) break;
+        const std::size_t fim = bytes.find('\n', at);
+        if (fim == std::string::npos) break;  // cut short, never ended
+        std::string_view linha(bytes.data() + at, fim - at);
+        at = fim + 1;
         if (primeira) {  // the names of the fields
             primeira = false;
             continue;
         }
-        if (campos.size() != kCampos) continue;
-        const auto quando = Momento(campos[0]);
+        // A whole line ends in CR LF; one cut short was ended by the next writer with LF alone.
+        if (linha.empty() || linha.back() != '\r') continue;
+        linha.remove_suffix(1);
+        const auto campos = Separados(linha);
+        if (!campos || campos->size() != kCampos) continue;
+        const auto quando = Momento((*campos)[0]);
         if (!quando) continue;
-        eventos.push_back({*quando, campos[1], campos[2], campos[3], campos[4], campos[5],
-                           campos[6], campos[7], campos[8], campos[9], campos[10]});
+        const auto& c = *campos;
+        eventos.push_back({*quando, c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10]});
     }
     return eventos;
 }
@@ -155,14 +166,14 @@ bool Registro::Gravar() {
     const bool esperava = falhaDita_;
     while (!pendentes_.empty()) {
         const std::string arquivo = pendentes_.front().arquivo;
-        // A new file begins with its names; a line a crash left torn is ended first, so it
-        // never takes these with it.
+        // A new file begins with its names; a line a crash cut short is ended first, with a
+        // line feed alone, which the reader knows from a whole line's end.
         std::string bytes;
         const std::optional<char> ultimo = LastByteOf(arquivo);
         if (!ultimo)
             bytes = kBom + Cabecalho();
         else if (*ultimo != '\n')
-            bytes = "\r\n";
+            bytes = "\n";
         std::size_t n = 0;
         for (; n < pendentes_.size() && pendentes_[n].arquivo == arquivo; ++n)
             bytes += pendentes_[n].linha;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "base/Registro.h"
@@ -29,8 +30,8 @@ protected:
     std::vector<std::string> avisos;
 };
 
-// Every event goes in as one line and comes back as it went, whatever its fields hold; the
-// computer and the user are filled in.
+// Every event goes in as one line and comes back as it went, whatever its fields hold (a line
+// break inside one as a blank); the computer and the user are filled in.
 TEST_F(RegistroTest, EveryEventComesBackAsItWent) {
     const char* const eventos[] = {
         kIncluido,       kAlterado,          kExcluido,    kRemovido,    kTocou,
@@ -40,7 +41,7 @@ TEST_F(RegistroTest, EveryEventComesBackAsItWent) {
     std::vector<Evento> escritos;
     int n = 0;
     for (const char* e : eventos) {
-        Evento evento = Chamada(e, n % 2 ? "duas\nlinhas" : " espaços ; aspas \" e ação");
+        Evento evento = Chamada(e, n % 2 ? "ação" : " espaços ; aspas \" e ação");
         evento.quando = EncodeDate(2026, 12, 13) + EncodeTime(7, 30, 5 + n++, 0);
         evento.detalhes = "antes: 07:00; depois: 07:30";
         ASSERT_TRUE(registro.Anotar(evento));
@@ -48,6 +49,13 @@ TEST_F(RegistroTest, EveryEventComesBackAsItWent) {
         evento.usuario = "clerk";
         escritos.push_back(evento);
     }
+    Evento quebrada = Chamada(kIncluido, "duas\r\nlinhas\n");
+    quebrada.quando = kAgora + 1.0 / 86400;
+    ASSERT_TRUE(registro.Anotar(quebrada));
+    quebrada.obs = "duas  linhas ";
+    quebrada.computador = "RECEPCAO-01";
+    quebrada.usuario = "clerk";
+    escritos.push_back(quebrada);
     EXPECT_EQ(registro.Entre(kAgora, kAgora + 1), escritos);
     const std::string bytes = folder.read("registro-2026-12.csv");
     EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF" + Cabecalho(), 0), 0u)
@@ -56,21 +64,29 @@ TEST_F(RegistroTest, EveryEventComesBackAsItWent) {
               std::string::npos);
 }
 
-// A line a crash left torn is never joined to the next, and reads as nothing.
-TEST_F(RegistroTest, ATornLineIsLeftOut) {
-    Registro registro = Novo();
-    ASSERT_TRUE(registro.Anotar(Chamada(kTocou)));
-    {
-        std::ofstream arquivo(folder.file("registro-2026-12.csv"),
-                              std::ios::binary | std::ios::app);
-        arquivo << "13/12/2026 07:31:00;atendido;7;13/12/2026;07:3";
+// A line a crash cut short, wherever it was cut (inside a quoted field, in the last field, in
+// its end), is left out and takes neither the line before nor the next one with it; cut after
+// its last field and CR, it was whole and counts.
+TEST_F(RegistroTest, ALineCutShortIsLeftOut) {
+    Evento cortado = Chamada(kAtendido);
+    cortado.computador = "RECEPCAO-01";
+    cortado.usuario = "clerk";
+    const std::string inteira = Linha(cortado);
+    const std::string arquivo = folder.file("registro-2026-12.csv");
+    for (std::size_t corte = 1; corte < inteira.size(); ++corte) {
+        SCOPED_TRACE(inteira.substr(0, corte));
+        std::filesystem::remove(arquivo);
+        Registro registro = Novo();
+        ASSERT_TRUE(registro.Anotar(Chamada(kTocou)));
+        std::ofstream(arquivo, std::ios::binary | std::ios::app) << inteira.substr(0, corte);
+        ASSERT_TRUE(registro.Anotar(Chamada(kSomRepetido)));
+        std::vector<std::string> eventos;
+        for (const Evento& e : registro.Entre(kAgora, kAgora + 1)) eventos.push_back(e.evento);
+        const bool inteiraAteOCr = corte == inteira.size() - 1;
+        EXPECT_EQ(eventos, inteiraAteOCr
+                               ? (std::vector<std::string>{kTocou, kAtendido, kSomRepetido})
+                               : (std::vector<std::string>{kTocou, kSomRepetido}));
     }
-    EXPECT_EQ(registro.Entre(kAgora, kAgora + 1).size(), 1u);
-    ASSERT_TRUE(registro.Anotar(Chamada(kAtendido)));
-    const auto eventos = registro.Entre(kAgora, kAgora + 1);
-    ASSERT_EQ(eventos.size(), 2u);
-    EXPECT_EQ(eventos[0].evento, kTocou);
-    EXPECT_EQ(eventos[1].evento, kAtendido);
 }
 
 // A record that cannot be written says so once and loses nothing written before; the lines
@@ -129,7 +145,7 @@ TEST_F(RegistroTest, ACsvReaderReadsIt) {
         "rows = list(csv.reader(open(sys.argv[1], encoding='utf-8-sig', newline=''),"
         " delimiter=';'))\n"
         "assert rows[0][0] == 'Data e hora' and len(rows) == 2, rows\n"
-        "assert rows[1][7] == 'CAFÉ; \"JORNAL\"\\nÀS 7H', rows[1][7]\n"
+        "assert rows[1][7] == 'CAFÉ; \"JORNAL\" ÀS 7H', rows[1][7]\n"
         "assert rows[1][9] == 'RECEPCAO-01' and rows[1][10] == 'clerk', rows[1]\n";
     folder.write("ler.py", script);
     EXPECT_EQ(

@@ -537,6 +537,29 @@ TEST(PosixPlatform, AFailedReplaceLeavesTheOldFileWhole) {
     std::filesystem::permissions(folder.file("fechada"), std::filesystem::perms::owner_all);
 }
 
+// An append the disk cannot take whole takes back what did go in: the file is as it was, with
+// no part of a line, and the refusal says why.
+TEST(PosixPlatform, AnAppendThatCannotFinishLeavesTheFileAsItWas) {
+    TempFolder folder;
+    const std::string old(3000, 'v');
+    folder.write("registro.csv", old);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        const bool appended = platform::PosixPlatform().appendToFile(folder.file("registro.csv"),
+                                                                     std::string(5000, 'n'), why);
+        ::_exit(!appended && !why.empty() ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the full disk was not reported";
+    EXPECT_EQ(folder.read("registro.csv"), old);
+}
+
 // A save writes where the user's file is: through a link (absolute, relative, or to a file yet
 // to be made) the target is replaced in its own folder and the link stays; a file marked
 // read-only is refused, even for root, with the reason, and stays as it was.
