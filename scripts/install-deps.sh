@@ -9,6 +9,7 @@ packages=(
     xvfb xauth fonts-roboto fonts-roboto-unhinted trayer xdotool libx11-dev locales libfaketime poppler-utils
     g++-mingw-w64-x86-64-posix wine64 nsis
     clang libclang-rt-14-dev
+    python3
 )
 
 missing=()

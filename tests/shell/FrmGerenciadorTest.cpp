@@ -13,8 +13,10 @@
 #include <functional>
 
 #include "base/Formats.h"
+#include "base/Registro.h"
 #include "base/ui/uFuncaoMsg.h"
 #include "shell/uFrmGerenciador.h"
+#include "support/CallsFileText.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
 #include "support/LoopDeadline.h"
@@ -23,7 +25,6 @@
 #include "support/PlatformInFolder.h"
 #include "support/TempFolder.h"
 #include "support/WaveBytes.h"
-#include "base/Registro.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/WakeupTable.h"
 
@@ -435,6 +436,29 @@ private slots:
         QVERIFY(folder.read("despertar.xml").find("DesStatus=\"0\"") != std::string::npos);
     }
 
+    // A UTF-8 file holding bytes that are no UTF-8 (an overlong NUL, an encoded surrogate)
+    // loads, and the pane says once how many were read as the replacement sign.
+    void invalidCharactersAreToldOnceAtStart() {
+        TempFolder folder;
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        std::string file = TRESMON_CALLS_HEAD;
+        file.insert(file.find("standalone"), "encoding=\"utf-8\" ");
+        file +=
+            "<ROW DesCodigo=\"1\" DesData=\"20991231\" DesHora=\"07:00:00000\" "
+            "DesApto=\"305\" DesPlaca=\"\xC0\x80\" DesObs=\"\xED\xA0\x80\" "
+            "DesStatus=\"0\"/></ROWDATA></DATAPACKET>";
+        folder.write("despertar.xml", file);
+        MockClock clock(kAgora);
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        w.CriarCDSDespertador();
+        const QStringList told =
+            memLog(w)->toPlainText().split('\n').filter(QStringLiteral("Caracteres inválidos"));
+        QCOMPARE(told,
+                 QStringList{QStringLiteral("Caracteres inválidos em %1 lidos como \"\uFFFD\": 5")
+                                 .arg(QString::fromStdString(folder.file("despertar.xml")))});
+    }
+
     void wakeupTickRingsADueCallAndSavesIt() {
         TempFolder folder;
         platform::FakePlatform fake;
@@ -487,9 +511,9 @@ private slots:
         QTRY_VERIFY(!tmAtencao(w)->isActive());
         QVERIFY(!AttentionShown(w));
         const std::string record = folder.read("registro-2024-12.csv");
-        QVERIFY2(record.find("09/12/2024 14:30:05;tocou;1;09/12/2024;14:30;305;") !=
-                     std::string::npos,
-                 record.c_str());
+        QVERIFY2(
+            record.find("09/12/2024 14:30:05;tocou;1;09/12/2024;14:30;305;") != std::string::npos,
+            record.c_str());
         QVERIFY2(record.find("09/12/2024 14:30:47;atendido;1;09/12/2024;14:30;305;;;42 s;") !=
                      std::string::npos,
                  record.c_str());
@@ -531,9 +555,10 @@ private slots:
                 QVERIFY(answers.titles.isEmpty());
             }
         }
-        QVERIFY(folder.read("registro-2024-12.csv")
-                    .find(";avisado como não dado;1;09/12/2024;13:30;305;;CAFE;tocou sem resposta;") !=
-                std::string::npos);
+        QVERIFY(
+            folder.read("registro-2024-12.csv")
+                .find(";avisado como não dado;1;09/12/2024;13:30;305;;CAFE;tocou sem resposta;") !=
+            std::string::npos);
     }
 
     // Qt asks the application to quit when a close message reaches one of its hidden windows
