@@ -523,10 +523,11 @@ private slots:
         QCOMPARE(answers.titles.value(0), QStringLiteral("Registro do dia"));
         QCOMPARE(answers.titles.value(1), QStringLiteral("Registro do dia 10/05/2024"));
         QCOMPARE(previewTitle, QStringLiteral("Registro do dia"));
-        QCOMPARE(linhas, (QStringList{
-                             "10:00:40 | incluído | 305 | Despertar de 10/05/2024 11:30, obs.: CAFÉ",
-                             "10:01:30 | excluído | 305 | Despertar de 10/05/2024 11:30, obs.: CAFÉ",
-                         }));
+        QCOMPARE(linhas,
+                 (QStringList{
+                     "10:00:40 | incluído | 305 | Despertar de 10/05/2024 11:30, obs.: CAFÉ",
+                     "10:01:30 | excluído | 305 | Despertar de 10/05/2024 11:30, obs.: CAFÉ",
+                 }));
     }
 
     void acceleratorWithAnInvalidTimeWritesNothing() {
@@ -723,7 +724,8 @@ private slots:
         const QImage selected = Grid()->viewport()->grab().toImage();
         const QRect rect = Grid()->visualRect(Grid()->model()->index(0, cCOL_APTO));
         QVERIFY(HasRed(selected, rect));
-        QVERIFY(QColor(selected.pixel(rect.right() - 2, rect.center().y())).lightness() > 200);
+        const QRect pixels = InPixels(selected, rect);
+        QVERIFY(QColor(selected.pixel(pixels.right() - 2, pixels.center().y())).lightness() > 200);
     }
 
     // A given call shows a check mark ("Dado"); a missed one (past, still pending) is bold with
@@ -746,7 +748,8 @@ private slots:
         }
         const QImage image = Grid()->viewport()->grab().toImage();
         const auto sign = [&](int row) {  // the left of the date cell, where its icon goes
-            const QRect cell = Grid()->visualRect(Grid()->model()->index(row, cCOL_DATA));
+            const QRect cell =
+                InPixels(image, Grid()->visualRect(Grid()->model()->index(row, cCOL_DATA)));
             return image.copy(cell.left(), cell.top(), cell.height(), cell.height());
         };
         const auto colours = [](const QImage& part) {
@@ -757,11 +760,13 @@ private slots:
         };
         QVERIFY2(colours(sign(0)) > 10, "no sign on the given call");
         QVERIFY2(colours(sign(1)) > 10, "no sign on the missed call");
-        QCOMPARE(colours(sign(2)), 0);
+        // None on a call to come (a pixel or two of the date's edge, smoothed, at 144 DPI).
+        QVERIFY2(colours(sign(2)) < 5, "a sign on a call to come");
         QVERIFY(sign(0) != sign(1));
         // Red text on white: its ink is how far its pixels are from white in green.
         const auto redInk = [&](int row) {
-            const QRect cell = Grid()->visualRect(Grid()->model()->index(row, cCOL_APTO));
+            const QRect cell =
+                InPixels(image, Grid()->visualRect(Grid()->model()->index(row, cCOL_APTO)));
             int ink = 0;
             for (int y = cell.top(); y <= cell.bottom(); ++y)
                 for (int x = cell.left(); x <= cell.right(); ++x)
@@ -943,7 +948,15 @@ private:
                 dark += image.pixelColor(x, y).lightness() < 128;
         return dark;
     }
-    static bool HasRed(const QImage& image, const QRect& rect) {
+    // A rectangle in the widget's units as the image's pixels (1.5 a unit at 144 DPI).
+    static QRect InPixels(const QImage& image, const QRect& logical) {
+        const qreal ratio = image.devicePixelRatio();
+        return QRect(QPoint(qRound(logical.left() * ratio), qRound(logical.top() * ratio)),
+                     QPoint(qRound((logical.right() + 1) * ratio) - 1,
+                            qRound((logical.bottom() + 1) * ratio) - 1));
+    }
+    static bool HasRed(const QImage& image, const QRect& logical) {
+        const QRect rect = InPixels(image, logical);
         for (int y = rect.top(); y <= rect.bottom(); ++y)
             for (int x = rect.left(); x <= rect.right(); ++x) {
                 const QColor c = image.pixelColor(x, y);
