@@ -405,7 +405,8 @@ private slots:
             return windows.first();
         };
         QTRY_VERIFY_WITH_TIMEOUT(menu().has_value(), 10000);
-        display_->key("Up");  // the last entry
+        display_->key("Up");  // the next to last entry
+        display_->key("Up");
         display_->key("Return");
         QTRY_VERIFY_WITH_TIMEOUT(wine_->window(kImprimir), 10000);  // the day asked
         const auto asked = wine_->window(kImprimir);
