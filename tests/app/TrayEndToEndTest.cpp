@@ -134,6 +134,8 @@ private slots:
         if (QTest::currentTestFailed()) return;
 
         QTRY_VERIFY_WITH_TIMEOUT(desk_->window(QStringLiteral("Despertadores não dados")), 10000);
+        // Above other programs' windows, as the alerts are.
+        QVERIFY(desk_->alwaysOnTop(*desk_->window(QStringLiteral("Despertadores não dados"))));
         QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
         QVERIFY(desk_->window(QStringLiteral("Despertadores não dados")));
         const QByteArray file = folder_->read("despertar.xml");
