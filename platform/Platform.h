@@ -45,7 +45,8 @@ struct OpenResult {
     std::string reason;  // in Portuguese, for the log, when !ok
 };
 
-// Every operating-system call of the program goes through this interface.
+// Every operating-system call of the program goes through this interface, but for reading whole
+// files and a file's last byte, which the standard library does alike everywhere (base/FileIO).
 class Platform {
 public:
     virtual ~Platform() = default;

@@ -7,7 +7,8 @@
 #include <QWidget>
 #include <functional>
 
-// Answers the application-modal boxes a test opens, in order, so no test ever waits on one.
+// Answers the modal boxes a test opens (modal to their window), in order, so no test ever waits
+// on one.
 // Each answer gets the modal widget; its title is kept in `titles`.
 class ModalAnswers : public QObject {
     Q_OBJECT
