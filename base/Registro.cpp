@@ -173,7 +173,7 @@ bool Registro::Gravar() {
         if (!ultimo)
             bytes = kBom + Cabecalho();
         else if (*ultimo != '\n')
-            bytes = "\n";
+            bytes.push_back('\n');  // not `= "\n"`: GCC 12 warns wrongly at -O3
         std::size_t n = 0;
         for (; n < pendentes_.size() && pendentes_[n].arquivo == arquivo; ++n)
             bytes += pendentes_[n].linha;

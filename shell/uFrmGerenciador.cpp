@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cmath>
 
 #include "base/Formats.h"
 #include "base/uFuncao.h"
@@ -36,6 +37,10 @@ namespace {
 constexpr int cIntervaloAbrirExecutavel = 30000;
 constexpr int cIntervaloDespertador = 12000;
 constexpr int cIntervaloAtencao = 700;
+// The next call's check comes this long into its minute, so the clock reads that minute.
+constexpr double cMargemDoMinuto = 50;
+// Further off than this, the ticks on the way set it again nearer the time.
+constexpr double cAntecedenciaMaxima = 3'600'000;
 constexpr std::size_t cLinhasDoLog = 5000;
 constexpr qsizetype cCaracteresPorLinha = 400;
 const char* const cMarcaInstancia = "TFrmGerenciadorExecutaveis";
@@ -62,8 +67,10 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
           [this](bool ligada) { Atencao(ligada); }),
       dueCallCheck_(platform, clock, alertUi_, inicio_, &registro_),
       processCheckRun_(this, [this] { processCheckErrors_.Run([this] { ProgramaAberto(); }); }),
-      dueCallCheckRun_(this,
-                       [this] { dueCallCheckErrors_.Run([this] { VerificarDespertador(); }); }) {
+      dueCallCheckRun_(this, [this] {
+          dueCallCheckErrors_.Run([this] { VerificarDespertador(); });
+          ArmarProximoDespertador();
+      }) {
     BuildLayout();
     BuildTray();
 
@@ -76,6 +83,12 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
     ui.tmDespertador->setObjectName(QStringLiteral("tmDespertador"));
     ui.tmDespertador->setInterval(cIntervaloDespertador);
     connect(ui.tmDespertador, &QTimer::timeout, this,
+            &TFrmGerenciadorExecutaveis::tmDespertadorTimer);
+    ui.tmProximoDespertador = new QTimer(this);
+    ui.tmProximoDespertador->setObjectName(QStringLiteral("tmProximoDespertador"));
+    ui.tmProximoDespertador->setSingleShot(true);
+    ui.tmProximoDespertador->setTimerType(Qt::PreciseTimer);  // never before the minute
+    connect(ui.tmProximoDespertador, &QTimer::timeout, this,
             &TFrmGerenciadorExecutaveis::tmDespertadorTimer);
     ui.tmAtencao = new QTimer(this);
     ui.tmAtencao->setObjectName(QStringLiteral("tmAtencao"));
@@ -336,6 +349,22 @@ void TFrmGerenciadorExecutaveis::VerificarDespertador() {
     if (cdsDespertador) dueCallCheck_.VerificarDespertador(*cdsDespertador);
 }
 
+void TFrmGerenciadorExecutaveis::ArmarProximoDespertador() {
+    const std::optional<std::int64_t> minuto =
+        cdsDespertador ? dueCallCheck_.ProximoMinuto(*cdsDespertador) : std::nullopt;
+    // The minute's start read off the clock as it is now; a clock set meanwhile, or a table
+    // changed, is caught by the next tick, which sets this again.
+    const double ate =
+        minuto ? (static_cast<double>(*minuto) * 60'000.0 - clock_.Now() * 86'400'000.0) +
+                     cMargemDoMinuto
+               : -1;
+    if (ate <= 0 || ate > cAntecedenciaMaxima) {
+        ui.tmProximoDespertador->stop();
+        return;
+    }
+    ui.tmProximoDespertador->start(static_cast<int>(std::ceil(ate)));
+}
+
 void TFrmGerenciadorExecutaveis::CriarCDSDespertador() {
     wakeup::CriarCDSDespertador(cdsDespertador, platform_);
     // Bytes that were no UTF-8 are kept as a sign the desk can see, and told once.
@@ -355,8 +384,10 @@ void TFrmGerenciadorExecutaveis::AvisarDespertadoresNaoDados() {
         wakeup::TocaramSemResposta(registro_.Entre(inicio_ - 1, inicio_), perdidas);
     if (perdidas.empty() && tocaram.empty()) return;
     // In the record before the box: a call is told unanswered at one start, not at every one.
-    for (const wakeup::ChamadaPerdida& c : perdidas) registro_.Anotar(wakeup::EventoNaoDado(c, false));
-    for (const wakeup::ChamadaPerdida& c : tocaram) registro_.Anotar(wakeup::EventoNaoDado(c, true));
+    for (const wakeup::ChamadaPerdida& c : perdidas)
+        registro_.Anotar(wakeup::EventoNaoDado(c, false));
+    for (const wakeup::ChamadaPerdida& c : tocaram)
+        registro_.Anotar(wakeup::EventoNaoDado(c, true));
     if (!perdidas.empty())
         AppendLog("Despertadores não dados com o programa fechado: " +
                   std::to_string(perdidas.size()));

@@ -75,7 +75,8 @@ private:
         QAction* Sair = nullptr;
         QAction* Despertador = nullptr;
         QTimer* tmDespertador = nullptr;
-        QTimer* tmAtencao = nullptr;  // the tray icon alternates while a call waits
+        QTimer* tmProximoDespertador = nullptr;  // the next call's minute, to the second
+        QTimer* tmAtencao = nullptr;             // the tray icon alternates while a call waits
     };
 
     // True when another instance runs; otherwise `marker` holds this one's marker.
@@ -84,6 +85,9 @@ private:
 
     void ProgramaAberto();
     void VerificarDespertador();
+    // Sets tmProximoDespertador to the start of the next pending call's minute: the call rings
+    // at its minute, not at the first 12-second tick after it.
+    void ArmarProximoDespertador();
     // Calls that fell due while the program was closed, told once the loop runs.
     void AvisarDespertadoresNaoDados();
     // A call's box waits for an answer (or no longer does): the tray icon alternates.

@@ -202,4 +202,14 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
     nextDue_ = {&cds, cds.Generation(), firstMinute_, EarliestPendingFrom(cds, firstMinute_)};
 }
 
+std::optional<std::int64_t> DueCallCheck::ProximoMinuto(const TClientDataSet& cds) const {
+    if (nextDue_.table != &cds || nextDue_.generation != cds.Generation() ||
+        nextDue_.from != firstMinute_)
+        return std::nullopt;
+    if (nextDue_.minute == std::numeric_limits<std::int64_t>::max() ||
+        nextDue_.minute == std::numeric_limits<std::int64_t>::min())
+        return std::nullopt;
+    return nextDue_.minute;
+}
+
 }  // namespace wakeup

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,11 @@ public:
                  TDateTime startMoment, registro::Registro* registro = nullptr);
 
     void VerificarDespertador(TClientDataSet& cdsDespertador);
+    // The minute (as MinuteOf counts them) at which the next pending call falls due, as the
+    // last check of `cdsDespertador` found it; nothing when none is pending or the table changed
+    // since (the next check finds out). A check run at that minute's start rings it then, not
+    // at the first tick after.
+    std::optional<std::int64_t> ProximoMinuto(const TClientDataSet& cdsDespertador) const;
     // Sets the current record's status to given.
     void AlterarStatusDespertador(TClientDataSet& cdsDespertador, int pDesCodigo);
     void SomDespertador();

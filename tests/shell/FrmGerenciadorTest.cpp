@@ -483,6 +483,38 @@ private slots:
         QVERIFY(folder.read("despertar.xml").find("DesStatus=\"1\"") != std::string::npos);
     }
 
+    // After each check the next pending call's minute is waited for to the moment: the call
+    // rings as its minute starts, not at the 12-second tick after, and the wait is set again
+    // for the call after it; with nothing to come, nothing waits.
+    void aCallRingsAsItsMinuteStarts() {
+        TempFolder folder;
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        const TDateTime dia = EncodeDate(2024, 12, 9);
+        MockClock clock(dia + EncodeTime(14, 30, 59, 600));
+        StoreCalls(fake, {{dia, "14:31", "431", "", ""}, {dia, "14:45", "445", "", ""}});
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        w.CriarCDSDespertador();
+        QTimer* proximo = Child<QTimer>(&w, "tmProximoDespertador");
+        QVERIFY(!proximo->isActive());  // no check yet
+        // Only the wait for the minute can ring it: the 12-second tick is stopped.
+        tmDespertador(w)->stop();
+        Tick(tmDespertador(w));
+        QTRY_VERIFY(proximo->isActive());
+        QCOMPARE(proximo->interval(), 400 + 50);  // to 14:31:00, and a little into it
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Ok));
+        clock.Set(dia + EncodeTime(14, 31, 0, 100));
+        QTRY_COMPARE(answers.titles, QStringList{"Despertar Apto 431"});
+        QTRY_VERIFY(proximo->isActive());
+        QCOMPARE(proximo->interval(), 14 * 60 * 1000 - 100 + 50);  // from 14:31:00.1 to 14:45
+        clock.Set(dia + EncodeTime(14, 45, 0, 100));
+        answers.then(ModalAnswers::click(QMessageBox::Ok));
+        Tick(tmDespertador(w));
+        QTRY_COMPARE(answers.titles.size(), 2);
+        QTRY_VERIFY(!proximo->isActive());
+    }
+
     // A call's box waiting: the tray icon alternates with the attention icon until the box is
     // answered, and the record has the ring and the answer.
     void anUnansweredCallAlternatesTheTrayIconUntilAnswered() {

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <random>
+#include <string>
 
 #include "base/Formats.h"
 #include "support/FakePlatform.h"
@@ -538,3 +541,88 @@ TEST_F(DueCallCheckTest, NothingDueWalksNoRowsUntilSomethingChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// One desk's hour: the calls rung, each with the moment it rang.
+struct Rung {
+    std::map<std::string, std::vector<double>> at;  // room → the seconds it rang at
+};
+
+}  // namespace
+
+// A check run at the start of the minute the last check named (the ring timer) rings the same
+// calls as the 12-second ticks alone, each once, never before its minute, and at its minute
+// rather than at the tick after; over random hours of calls (fixed seeds), with calls added
+// between the checks.
+TEST_F(DueCallCheckTest, TheMinutesTimerRingsWhatTheTicksRingAtTheirMinute) {
+    for (unsigned seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const TDateTime start = kDia + At(8, 0) + (random() % 60) / 86400.0;
+        struct Plan {
+            int minuto;        // after 08:00
+            double added = 0;  // seconds after the start it is added; 0: there from the start
+        };
+        std::vector<Plan> plans;
+        for (int i = 0, n = 5 + random() % 20; i < n; ++i)
+            plans.push_back({static_cast<int>(random() % 70),
+                             random() % 3 == 0 ? static_cast<double>(random() % 3600) : 0.0});
+
+        const auto run = [&](bool timer) {
+            std::filesystem::remove(folder.file("despertar.xml"));
+            SetUp();
+            ui = RecordingUi{};
+            std::vector<bool> added(plans.size(), false);
+            const auto addDue = [&](double now) {
+                for (std::size_t i = 0; i < plans.size(); ++i)
+                    if (!added[i] && plans[i].added <= now) {
+                        added[i] = true;
+                        Add({static_cast<int>(i + 1), kDia, At(8, 0) + plans[i].minuto / 1440.0,
+                             std::to_string(i + 1)});
+                    }
+            };
+            addDue(0);
+            clock.Set(start);
+            DueCallCheck check = Check(start);
+            Rung rung;
+            double nextTick = 12, nextTimer = -1;
+            while (true) {
+                const bool byTimer = timer && nextTimer >= 0 && nextTimer < nextTick;
+                const double now = byTimer ? nextTimer : nextTick;
+                if (now > 80 * 60) break;
+                if (byTimer)
+                    nextTimer = -1;
+                else
+                    nextTick += 12;
+                clock.Set(start + now / 86400.0);
+                addDue(now);
+                const std::size_t before = ui.titles.size();
+                check.VerificarDespertador(*cds);
+                for (std::size_t i = before; i < ui.titles.size(); ++i)
+                    rung.at[ui.titles[i]].push_back(now);
+                if (const auto minuto = check.ProximoMinuto(*cds))
+                    nextTimer = static_cast<double>(*minuto) * 60.0 + 0.05 - start * 86400.0;
+            }
+            return rung;
+        };
+        const Rung ticks = run(false), withTimer = run(true);
+        ASSERT_EQ(withTimer.at.size(), ticks.at.size());
+        for (const auto& [titulo, momentos] : ticks.at) {
+            SCOPED_TRACE(titulo);
+            const auto found = withTimer.at.find(titulo);
+            ASSERT_NE(found, withTimer.at.end()) << "the timer lost a call";
+            ASSERT_EQ(momentos.size(), 1u);
+            ASSERT_EQ(found->second.size(), 1u) << "rung twice";
+            const std::size_t i = std::stoul(titulo.substr(titulo.rfind(' ') + 1)) - 1;
+            const double minuteStart = (At(8, 0) - (start - kDia)) * 86400.0 + plans[i].minuto * 60;
+            EXPECT_GE(found->second[0], minuteStart) << "rung before its minute";
+            EXPECT_LE(found->second[0], momentos[0]) << "rung later than the ticks ring it";
+            // Known from the start and still to come: rung in its minute's first tenth of a
+            // second. One added on the way waits, at most, for the next tick to see it.
+            if (plans[i].added == 0 && minuteStart > 12) {
+                EXPECT_LE(found->second[0], minuteStart + 0.1);
+            }
+        }
+    }
+}
