@@ -123,6 +123,28 @@ public:
                                            pdf, QDir(out_).filePath(name)});
         QFile::remove(pdf);
     }
+    // The call grid's menu, its entry `fromTheEnd` places from the last. A right-click in the
+    // instant a box closes opens nothing: as a person would, the tour moves away first and
+    // comes back a moment later.
+    bool chooseFromGridMenu(const QString& editor, int fromTheEnd) {
+        desk_.moveMouse({20, 700});
+        QTest::qWait(1500);
+        desk_.rightClick(at(editor, 150, 155));
+        if (!Step(waitForPopup(), "no grid menu")) return false;
+        for (int i = 0; i < fromTheEnd; ++i) desk_.key("Up");
+        desk_.key("Return");
+        return true;
+    }
+    // A print preview titled `title` open at its full size.
+    bool waitForPreview(const QString& title) {
+        return Step(QTest::qWaitFor(
+                        [&] {
+                            const auto w = desk_.window(title);
+                            return w && w->geometry.width() > 400;
+                        },
+                        20000),
+                    "no print preview");
+    }
     bool chooseFromTray(const QString& key) {
         if (!QTest::qWaitFor([&] { return desk_.trayIcon().has_value(); }, 10000)) return false;
         desk_.rightClick(*desk_.trayIcon());
@@ -205,27 +227,12 @@ bool Run(const QString& out) {
         desk.key("Escape");
         // The day's calls: the day asked, then the print preview.
         const QString imprimir = QStringLiteral("Imprimir despertadores");
-        // A right-click in the instant the question closes opens nothing: as a person would,
-        // the tour moves away and comes back a moment later.
-        desk.moveMouse({20, 700});
-        QTest::qWait(1500);
-        desk.rightClick(tour.at(despertador, 150, 155));
-        if (Step(tour.waitForPopup(), "no grid menu")) {
-            desk.key("Up");  // the next to last entry
-            desk.key("Up");
-            desk.key("Return");
+        if (tour.chooseFromGridMenu(despertador, 2)) {  // the next to last entry
             if (Step(tour.waitFor(imprimir), "no day asked")) {
                 tour.shoot("3b-imprimir-dia");
                 desk.key("Up");  // tomorrow: the busy night
                 desk.key("Return");
-                if (Step(QTest::qWaitFor(
-                             [&] {
-                                 const auto w = desk.window(imprimir);
-                                 return w && w->geometry.width() > 400;
-                             },
-                             20000),
-                         "no print preview"))
-                    tour.shoot("3c-imprimir-visualizacao");
+                if (tour.waitForPreview(imprimir)) tour.shoot("3c-imprimir-visualizacao");
                 // Its second page, from the PDF it saves: the heading and titles again.
                 desk.key("ctrl+s");
                 if (Step(tour.waitFor(QStringLiteral("Salvar em PDF")), "no PDF dialog")) {
@@ -367,11 +374,7 @@ bool Run(const QString& out) {
         const QString despertador = QStringLiteral("Despertador");
         if (Step(tour.chooseFromTray("d") && tour.waitFor(despertador), "no call editor")) {
             const QString registro = QStringLiteral("Registro do dia");
-            desk.rightClick(tour.at(despertador, 150, 155));
-            if (Step(tour.waitForPopup(), "no grid menu")) {
-                desk.key("Up");  // the last entry
-                desk.key("Return");
-            }
+            tour.chooseFromGridMenu(despertador, 1);  // the last entry
             const QString registroDoDia =
                 registro + QLatin1Char(' ') + QDate::currentDate().toString("dd/MM/yyyy");
             if (Step(tour.waitFor(registro), "no day asked")) {
@@ -382,13 +385,7 @@ bool Run(const QString& out) {
                 tour.shoot("9-registro-do-dia");
                 desk.focus(*desk.window(registroDoDia));
                 desk.key("alt+i");
-                if (Step(QTest::qWaitFor(
-                             [&] {
-                                 const auto w = desk.window(registro);
-                                 return w && w->geometry.width() > 400;
-                             },
-                             20000),
-                         "no print preview")) {
+                if (tour.waitForPreview(registro)) {
                     tour.shoot("9b-registro-do-dia-visualizacao");
                     tour.savePreviewPage(registro, "9c-registro-do-dia-impressao");
                     desk.focus(*desk.window(registro));
@@ -401,24 +398,11 @@ bool Run(const QString& out) {
             }
             // The day's list with the columns the record fills: "Tocou" and "Atendido".
             const QString imprimir = QStringLiteral("Imprimir despertadores");
-            desk.moveMouse({20, 700});
-            QTest::qWait(1500);
-            desk.rightClick(tour.at(despertador, 150, 155));
-            if (Step(tour.waitForPopup(), "no grid menu")) {
-                desk.key("Up");
-                desk.key("Up");
-                desk.key("Return");
-            }
+            tour.chooseFromGridMenu(despertador, 2);
             if (Step(tour.waitFor(imprimir), "no day asked")) {
                 desk.focus(*desk.window(imprimir));
                 desk.key("Return");  // today
-                if (Step(QTest::qWaitFor(
-                             [&] {
-                                 const auto w = desk.window(imprimir);
-                                 return w && w->geometry.width() > 400;
-                             },
-                             20000),
-                         "no print preview"))
+                if (tour.waitForPreview(imprimir))
                     tour.savePreviewPage(imprimir, "9d-impressao-tocou-atendido");
             }
         }

@@ -494,6 +494,22 @@ TEST(PosixPlatform, StartedProgramsDoNotInheritTheLock) {
         << "the started program holds the lock";
 }
 
+// Runs `write` in a child process whose files cannot grow past 4,096 bytes (a disk that fills
+// up mid-write); whether it refused, with a reason.
+bool RefusedOnAFullDisk(const std::function<bool(std::string&)>& write) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        ::_exit(!write(why) && !why.empty() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 // A save that cannot finish leaves the old file whole and no temporary file behind, on this
 // back end's own path: a folder where the file should be, and a disk that fills up mid-write
 // (a file-size limit, in a child process of its own).
@@ -510,20 +526,10 @@ TEST(PosixPlatform, AFailedReplaceLeavesTheOldFileWhole) {
 
     const std::string old(10000, 'v');
     folder.write("despertar.xml", old);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string why;
-        const bool replaced = platform::PosixPlatform().replaceFile(folder.file("despertar.xml"),
-                                                                    std::string(100000, 'n'), why);
-        ::_exit(!replaced && !why.empty() ? 0 : 1);
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the full disk was not reported";
+    EXPECT_TRUE(RefusedOnAFullDisk([&](std::string& why) {
+        return platform::PosixPlatform().replaceFile(folder.file("despertar.xml"),
+                                                     std::string(100000, 'n'), why);
+    })) << "the full disk was not reported";
     EXPECT_EQ(folder.read("despertar.xml"), old);
     EXPECT_FALSE(LeftATemporaryFile(folder));
 
@@ -543,20 +549,10 @@ TEST(PosixPlatform, AnAppendThatCannotFinishLeavesTheFileAsItWas) {
     TempFolder folder;
     const std::string old(3000, 'v');
     folder.write("registro.csv", old);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::string why;
-        const bool appended = platform::PosixPlatform().appendToFile(folder.file("registro.csv"),
-                                                                     std::string(5000, 'n'), why);
-        ::_exit(!appended && !why.empty() ? 0 : 1);
-    }
-    ASSERT_GT(child, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the full disk was not reported";
+    EXPECT_TRUE(RefusedOnAFullDisk([&](std::string& why) {
+        return platform::PosixPlatform().appendToFile(folder.file("registro.csv"),
+                                                      std::string(5000, 'n'), why);
+    })) << "the full disk was not reported";
     EXPECT_EQ(folder.read("registro.csv"), old);
 }
 
