@@ -206,8 +206,11 @@ TEST(PosixPlatform, ALauncherIsStartedOnceWhileItsProgramRuns) {
     } cases[] = {
         {"exec", "exec PROGRAMA\n"},
         {"in the background", "PROGRAMA &\nexit 0\n"},
-        // Job control on: the program leads a process group of its own, in the same session.
-        {"in the background, in a group of its own", "set -m\nPROGRAMA &\nexit 0\n"},
+        // The program leads a process group of its own, in the same session (a shell's job
+        // control would do it only with a terminal, which a test run may not have).
+        {"in the background, in a group of its own",
+         "python3 -c 'import os, sys; os.setpgid(0, 0); os.execv(sys.argv[1], sys.argv[1:])' "
+         "PROGRAMA &\nexit 0\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

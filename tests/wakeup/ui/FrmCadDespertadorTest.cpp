@@ -83,6 +83,23 @@ private slots:
         QCOMPARE(mskHora()->Hora(), EncodeTime(9, 53, 48, 0));
     }
 
+    // A desk where the headers' font comes out wider (another face where Roboto is missing, a
+    // larger size): the grid, built again, still shows every header whole.
+    void everyHeaderWholeInAWiderFont() {
+        Open();
+        QFont wider(QStringLiteral("DejaVu Serif"));
+        wider.setPixelSize(30);
+        wider.setBold(true);
+        Grid()->horizontalHeader()->setFont(wider);
+        form_->Preparar();
+        const QFontMetrics header(wider);
+        for (int c = cCOL_DATA; c <= cCOL_PLACAVEICULO; ++c) {
+            const QString title = Grid()->model()->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(Grid()->columnWidth(c) >= header.horizontalAdvance(title) + 8,
+                     qPrintable(title));
+        }
+    }
+
     void addingACall() {
         Open();
         mskHora()->setText("10:00");  // the current minute is accepted

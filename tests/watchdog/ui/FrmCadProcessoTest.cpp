@@ -74,6 +74,22 @@ private slots:
         QCOMPARE(Ini(), std::string("[EXECUTAVEL]\r\nCAMINHOS=\r\n"));
     }
 
+    // Tab leaves a grid of several programs from any row, back to the button: it never walks
+    // the rows.
+    void tabLeavesAFullGrid() {
+        Store("/a|/b|/c");
+        Open();
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+        Grid()->setFocus();
+        Grid()->setCurrentCell(0, 0);
+        QTest::keyClick(Grid(), Qt::Key_Tab);
+        QWidget* w = QApplication::focusWidget();
+        while (w && w->objectName().isEmpty()) w = w->parentWidget();
+        QCOMPARE(w ? w->objectName() : QString(), QStringLiteral("btnIncluir"));
+        Close();
+    }
+
     void adding_data() {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("typed");
