@@ -429,6 +429,10 @@ private slots:
         const auto saveAs = wine_->window("Salvar em PDF");
         QVERIFY(saveAs && wine_->keyboardTo(*saveAs));
         const QString pdf = folder_->path("dia.pdf");
+        // The name offered (despertadores-<day>.pdf) selected whole, so the typed path replaces
+        // it.
+        display_->key("End");
+        display_->key("shift+Home");
         display_->type("Z:" + QString(pdf).replace(QLatin1Char('/'), QLatin1Char('\\')));
         display_->key("Return");
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pdf).size() > 0, 30000);
