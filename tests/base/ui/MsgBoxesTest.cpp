@@ -1,3 +1,5 @@
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -94,6 +96,55 @@ private slots:
         TFuncao::MsgAtencao("Informe uma data ou horário maior ou igual ao atual!", "Atenção!");
         QCOMPARE(answers.pending(), 0);
         QCOMPARE(answers.titles, QStringList{QStringLiteral("Atenção!")});
+    }
+
+    // A box that carries calls takes no key in its first second: one Enter typed then, at a
+    // clerk's pace (nothing held, nothing before it), closes nothing; the same Enter once the
+    // second has passed answers it. The key's times are the window system's, set here.
+    void aCallBoxTakesNoKeyInItsFirstSecond() {
+        // When the box showed, to know the first Enter is typed inside its first second.
+        struct ShowTime : QObject {
+            QElapsedTimer since;
+            bool eventFilter(QObject* o, QEvent* e) override {
+                if (e->type() == QEvent::Show && qobject_cast<QMessageBox*>(o) && !since.isValid())
+                    since.start();
+                return false;
+            }
+        } shown;
+        qApp->installEventFilter(&shown);
+        ModalAnswers answers;
+        bool stayed = false, answeredByKey = false, late = false;
+        answers.then([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            if (!shown.since.isValid() || shown.since.elapsed() > 500) {
+                late = true;  // too busy a machine to type inside the first second
+                box->button(QMessageBox::Ok)->click();
+                return;
+            }
+            const auto enter = [box](ulong at) {
+                QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                press.setTimestamp(at);
+                QApplication::sendEvent(target, &press);
+                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+                release.setTimestamp(at + 80);
+                QApplication::sendEvent(target, &release);
+            };
+            enter(100000);
+            QTest::qWait(700);  // longer than a tap takes to be acted on
+            stayed = box->isVisible();
+            QTest::qWait(600);  // the first second is over
+            enter(101400);
+            answeredByKey = QTest::qWaitFor([box] { return !box->isVisible(); }, 5000);
+            if (box->isVisible()) box->button(QMessageBox::Ok)->click();
+        });
+        TFuncao::MsgAtencao("Estes despertadores venceram com o programa fechado:",
+                            "Despertadores não dados", TFuncao::Caixa::Despertadores);
+        qApp->removeEventFilter(&shown);
+        if (late) QSKIP("the box's first half second had passed before a key could be typed");
+        QVERIFY2(stayed, "an Enter in the box's first second closed it");
+        QVERIFY2(answeredByKey, "an Enter after the first second did not answer the box");
     }
 
     void timersKeepRunningUnderABox() {
