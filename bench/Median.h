@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,14 +30,14 @@ struct SideBySide {
     double second;
     double ratio;  // first / second
 };
-template <class First, class Second>
-SideBySide MedianSideBySide(int runs, First first, Second second) {
+// The same, on the clock `now` gives (milliseconds): wall time, or the process's CPU time.
+template <class Now, class First, class Second>
+SideBySide MedianSideBySideOn(Now now, int runs, First first, Second second) {
     std::vector<double> a, b, ratios;
-    const auto time = [](auto& body) {
-        const auto start = std::chrono::steady_clock::now();
+    const auto time = [&now](auto& body) {
+        const double start = now();
         body();
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        return now() - start;
     };
     for (int i = 0; i < runs; ++i) {
         a.push_back(time(first));
@@ -48,6 +49,24 @@ SideBySide MedianSideBySide(int runs, First first, Second second) {
         return v[v.size() / 2];
     };
     return {median(a), median(b), median(ratios)};
+}
+
+inline double WallMilliseconds() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// CPU time of every thread of this process.
+inline double CpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+template <class First, class Second>
+SideBySide MedianSideBySide(int runs, First first, Second second) {
+    return MedianSideBySideOn(WallMilliseconds, runs, first, second);
 }
 
 // The machine's load as the kernel gives it, so a figure is read beside what else ran.

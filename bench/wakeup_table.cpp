@@ -1,11 +1,14 @@
 // A wake-up table of 20,000, then 100,000 calls: load of despertar.xml, SalvarDados (atomic,
 // flushed), the save's text beside a row-buffer writer, and the due-call check with nothing
 // due beside a plain loop.
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "app/PlatformClock.h"
 #include "base/FileIO.h"
 #include "support/PlatformInFolder.h"
+#include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/DueCallCheck.h"
 #include "wakeup/WakeupTable.h"
 
@@ -105,6 +109,41 @@ std::string RowBufferXml(const TClientDataSet& cds, const std::string& head) {
     return out;
 }
 
+// The reference for a save: the same bytes written safely as simply as that can be done, to a
+// temporary file, flushed, renamed over the old one, the folder flushed.
+void WriteSafely(const std::string& path, const std::string& bytes) {
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.c_str(), path.c_str());
+    const int folder = ::open(std::filesystem::path(path).parent_path().c_str(), O_RDONLY);
+    ::fsync(folder);
+    ::close(folder);
+}
+
+// One call added through the editor's logic (its code, its place, the save), beside the bytes
+// that add leaves written by WriteSafely: CPU time of the process, then wall time.
+void MeasureAdd(TClientDataSet& cds, platform::Platform& platform, TDateTime day) {
+    CamposDespertador campos{day, "07:30", "204", "XYZ1234", "Jornal"};
+    IncluirRegistro(cds, platform, campos);
+    const std::string bytes = cds.SaveToXml();
+    const std::string reference =
+        (std::filesystem::path(WakeupFilePath(platform)).parent_path() / "reference.xml").string();
+    const auto add = [&] { IncluirRegistro(cds, platform, campos); };
+    const auto write = [&] { WriteSafely(reference, bytes); };
+    const SideBySide cpu = MedianSideBySideOn(CpuMilliseconds, 21, add, write);
+    const SideBySide wall = MedianSideBySide(21, add, write);
+    std::printf(
+        "add one call (IncluirRegistro), median CPU: %.2f ms; reference, its bytes written "
+        "safely: %.2f ms; ratio %.2f\n",
+        cpu.first, cpu.second, cpu.ratio);
+    std::printf("  the same, wall: %.2f ms; reference %.2f ms; ratio %.2f\n", wall.first,
+                wall.second, wall.ratio);
+}
+
 void Measure(int kCalls) {
     const auto folder = std::filesystem::temp_directory_path() / "tresmon-bench-wakeup";
     std::filesystem::remove_all(folder);
@@ -137,6 +176,8 @@ void Measure(int kCalls) {
         CriarCDSDespertador(loaded, platform);
     });
     const double save = MedianMilliseconds(kRuns, [&] { SalvarDados(*cds, platform); });
+    std::printf("calls: %d, despertar.xml: %.1f MB\n", kCalls, size / 1e6);
+    MeasureAdd(*cds, platform, tomorrow + 3);
 
     // The real clock; nothing is due, every call being from tomorrow on.
     SilentUi ui;
@@ -171,18 +212,35 @@ void Measure(int kCalls) {
         plainDue = due;
     });
 
-    // The save's text beside the row-buffer reference, on the same table.
+    // The save's text with every row written (on a copy of the table, which has no last save
+    // to copy rows from) beside the row-buffer reference, in turn.
     const std::string saved = cds->SaveToXml();
     const std::string head = saved.substr(0, saved.find("<ROWDATA>") + 9);
-    const SideBySide text = MedianSideBySide(
-        kRuns, [&] { (void)cds->SaveToXml(); }, [&] { (void)RowBufferXml(*cds, head); });
+    std::vector<double> writer, rowBuffer, ratios;
+    for (int run = 0; run < kRuns; ++run) {
+        const TClientDataSet fresh = *cds;
+        double start = WallMilliseconds();
+        (void)fresh.SaveToXml();
+        writer.push_back(WallMilliseconds() - start);
+        start = WallMilliseconds();
+        (void)RowBufferXml(*cds, head);
+        rowBuffer.push_back(WallMilliseconds() - start);
+        ratios.push_back(writer.back() / rowBuffer.back());
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const SideBySide text{median(writer), median(rowBuffer), median(ratios)};
     const bool sameBytes = RowBufferXml(*cds, head) == saved;
+    // No row changed since the last save: its text is copied.
+    const double unchanged = MedianMilliseconds(kRuns, [&] { (void)cds->SaveToXml(); });
 
-    std::printf("calls: %d, despertar.xml: %.1f MB\n", kCalls, size / 1e6);
     std::printf(
         "save text (SaveToXml), median: %.2f ms; reference, a row-buffer writer: %.2f ms "
         "(same bytes: %s); ratio %.2f (median of the runs' ratios)\n",
         text.first, text.second, sameBytes ? "yes" : "NO", text.ratio);
+    std::printf("  the same with no row changed since the last save: %.2f ms\n", unchanged);
     std::printf("load (CriarCDSDespertador), median: %.2f ms\n", load);
     std::printf("save (SalvarDados, flushed and renamed), median: %.2f ms\n", save);
     std::printf(
@@ -251,7 +309,7 @@ void MeasureHostile() {
     cds.LoadFromXml(big, "despertar.xml");
     ResetPeak();
     const Resident before = ReadResident();
-    std::string saved = cds.SaveToXml();
+    const std::string& saved = cds.SaveToXml();
     const Resident after = ReadResident();
     std::printf(
         "save of one %.0f MB value: %.0f MB of text, the save's peak above what it held before: "

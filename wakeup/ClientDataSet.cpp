@@ -207,6 +207,7 @@ void TClientDataSet::Close() {
     ++generation_;
     rows_.clear();
     ids_.clear();
+    written_.Forget();
     order_.clear();
     cursor_ = 0;
     eof_ = true;
@@ -335,14 +336,18 @@ void TClientDataSet::Reorder() {
     // Store the rows in index order too, so that walking the table reads memory in sequence.
     std::vector<Row> sorted;
     std::vector<std::uint64_t> sortedIds;
+    std::vector<WrittenText::Span> sortedSpans;
+    const bool spans = !written_.spans.empty();
     sorted.reserve(rows_.size());
     sortedIds.reserve(rows_.size());
     for (const std::size_t index : order_) {
         sorted.push_back(std::move(rows_[index]));
         sortedIds.push_back(ids_[index]);
+        if (spans) sortedSpans.push_back(written_.spans[index]);
     }
     rows_ = std::move(sorted);
     ids_ = std::move(sortedIds);
+    if (spans) written_.spans = std::move(sortedSpans);
     std::iota(order_.begin(), order_.end(), 0);
 }
 
@@ -445,6 +450,7 @@ void TClientDataSet::Post() {
     if (state_ == State::Insert) {
         rows_.push_back(buffer_);
         ids_.push_back(nextId_++);
+        if (!written_.spans.empty() || rows_.size() == 1) written_.spans.emplace_back();
         const std::size_t place = PlaceFor(rows_.size() - 1);
         order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(place), rows_.size() - 1);
         cursor_ = place;
@@ -454,6 +460,7 @@ void TClientDataSet::Post() {
         // A row whose key did not change keeps its place among equal keys.
         const bool sameKey = !Less(rows_[rowIndex], buffer_) && !Less(buffer_, rows_[rowIndex]);
         rows_[rowIndex] = buffer_;
+        if (!written_.spans.empty()) written_.spans[rowIndex] = {};
         if (sameKey) {
             cursor_ = position;
         } else {
@@ -485,6 +492,8 @@ void TClientDataSet::Delete() {
     ++generation_;
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
     ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
+    if (!written_.spans.empty())
+        written_.spans.erase(written_.spans.begin() + static_cast<std::ptrdiff_t>(rowIndex));
     order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
     for (std::size_t& r : order_)
         if (r > rowIndex) --r;
@@ -513,11 +522,13 @@ int TClientDataSet::DeleteWhere(const std::function<bool(const Row&)>& doomed) {
         if (kept != i) {
             rows_[kept] = std::move(rows_[i]);
             ids_[kept] = ids_[i];
+            if (!written_.spans.empty()) written_.spans[kept] = written_.spans[i];
         }
         ++kept;
     }
     rows_.resize(kept);
     ids_.resize(kept);
+    if (!written_.spans.empty()) written_.spans.resize(kept);
     std::vector<std::size_t> order;
     order.reserve(kept);
     for (const std::size_t index : order_)

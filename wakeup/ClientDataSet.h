@@ -128,10 +128,12 @@ public:
     // Replaces fields and rows with the file's; the index definitions and active index stay.
     // Throws std::runtime_error when the file cannot be read as a data packet.
     void LoadFromXml(const std::string& bytes, const std::string& sourceName);
-    std::string SaveToXml() const;
+    // The text stays the table's until its next save. Rows no change touched since the last
+    // save are copied from its text, not written again: the bytes are the same.
+    const std::string& SaveToXml() const;
     // The rows in the order of `indexName`, written without making it the active index: the
     // table keeps its order and nothing is sorted back afterwards.
-    std::string SaveToXml(const std::string& indexName) const;
+    const std::string& SaveToXml(const std::string& indexName) const;
 
     // Rows in the order of the active index (for checks and the file writer).
     const Row& RowAt(int position) const { return rows_[order_[position]]; }
@@ -153,7 +155,8 @@ private:
     bool CaseInsensitive(const std::string& indexName) const;
     // Positions in rows_ in the order of `indexName`, as SetIndexName would make it.
     std::vector<std::size_t> OrderBy(const std::string& indexName) const;
-    std::string WriteXml(const std::vector<std::size_t>& order) const;
+    const std::string& WriteXml(const std::vector<std::size_t>& order) const;
+    std::string WriteHead() const;
     std::size_t PlaceFor(std::size_t rowIndex) const;
     const Row& CurrentRow() const;
 
@@ -170,6 +173,30 @@ private:
     bool eof_ = true;
     State state_ = State::Inactive;
     Row buffer_;  // the row being inserted or edited
+
+    // The last saved text, and where each stored row's bytes lie in it (beside rows_, as ids_
+    // is); a row posted since is marked changed. A copy of the table starts without it.
+    struct WrittenText {
+        static constexpr std::uint32_t kChanged = 0xFFFFFFFF;
+        struct Span {
+            std::uint32_t at = 0, length = kChanged;
+        };
+        WrittenText() = default;
+        WrittenText(const WrittenText&) {}
+        WrittenText& operator=(const WrittenText&) {
+            Forget();
+            return *this;
+        }
+        void Forget() {
+            bytes = std::string();
+            headLength = 0;
+            spans = std::vector<Span>();
+        }
+        std::string bytes;
+        std::size_t headLength = 0;
+        std::vector<Span> spans;  // empty: nothing to copy from
+    };
+    mutable WrittenText written_;
 };
 
 }  // namespace wakeup

@@ -447,6 +447,7 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
     ids_.resize(rows_.size());
     for (std::uint64_t& id : ids_) id = nextId_++;
     replacedOnLoad_ = replaced;
+    written_.Forget();
     ++generation_;
     state_ = State::Browse;
     buffer_.clear();
@@ -454,15 +455,15 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
     First();
 }
 
-std::string TClientDataSet::SaveToXml() const {
+const std::string& TClientDataSet::SaveToXml() const {
     return WriteXml(order_);
 }
 
-std::string TClientDataSet::SaveToXml(const std::string& indexName) const {
+const std::string& TClientDataSet::SaveToXml(const std::string& indexName) const {
     return WriteXml(OrderBy(indexName));
 }
 
-std::string TClientDataSet::WriteXml(const std::vector<std::size_t>& order) const {
+std::string TClientDataSet::WriteHead() const {
     std::string out = "<?xml version=\"1.0\" standalone=\"yes\"?>  <DATAPACKET Version=\"2.0\">";
     out += "<METADATA><FIELDS>";
     for (const FieldDef& def : fieldDefs_) {
@@ -478,7 +479,52 @@ std::string TClientDataSet::WriteXml(const std::vector<std::size_t>& order) cons
         out += "/>";
     }
     out += "</FIELDS><PARAMS/></METADATA><ROWDATA>";
-    out.reserve(out.size() + rows_.size() * 200);
+    return out;
+}
+
+namespace {
+
+// Writes one row's element. Put together with plain pointer writes in `buffer`, made larger
+// before a value that might not fit, and appended whole; a long text goes straight into `out`,
+// piece by piece.
+void AppendRow(std::string& out, std::string& buffer, const Row& row,
+               const std::vector<FieldDef>& defs, const std::vector<std::string>& prefixes) {
+    char* p = PutBytes(buffer.data(), "<ROW", 4);
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        if (std::holds_alternative<std::monostate>(row[i])) continue;
+        if (const std::string* long_ = TextOf(row[i]); long_ && long_->size() > kPiece) {
+            out.append(buffer.data(), static_cast<std::size_t>(p - buffer.data()));
+            out += prefixes[i];
+            AppendText(out, *long_);
+            out += '"';
+            p = buffer.data();
+            continue;
+        }
+        const std::size_t most = prefixes[i].size() + MostBytesOf(row[i]) + 3;  // "/>
+        if (static_cast<std::size_t>(buffer.data() + buffer.size() - p) < most) {
+            const std::size_t at = static_cast<std::size_t>(p - buffer.data());
+            buffer.resize(std::max(buffer.size() * 2, at + most));
+            p = buffer.data() + at;
+        }
+        p = PutBytes(p, prefixes[i].data(), prefixes[i].size());
+        p = PutValue(p, row[i], defs[i].type);
+        *p++ = '"';
+    }
+    p = PutBytes(p, "/>", 2);
+    out.append(buffer.data(), static_cast<std::size_t>(p - buffer.data()));
+}
+
+}  // namespace
+
+const std::string& TClientDataSet::WriteXml(const std::vector<std::size_t>& order) const {
+    using Span = WrittenText::Span;
+    std::string out = WriteHead();
+    const std::size_t headLength = out.size();
+    // The last save's bytes of a row serve while the row and the fields are as they were.
+    const WrittenText& last = written_;
+    const bool reuse = last.spans.size() == rows_.size() && last.headLength == out.size() &&
+                       last.bytes.compare(0, out.size(), out) == 0;
+    out.reserve(reuse ? last.bytes.size() + 4096 : out.size() + rows_.size() * 200);
     // ` name="` of each field, built once.
     std::vector<std::string> prefixes;
     for (const FieldDef& def : fieldDefs_) {
@@ -486,38 +532,37 @@ std::string TClientDataSet::WriteXml(const std::vector<std::size_t>& order) cons
         AppendText(prefix, def.name);
         prefixes.push_back(prefix + "=\"");
     }
-    // Each row is put together with plain pointer writes in a buffer, made larger before a
-    // value that might not fit, and appended whole; a long text goes straight into the file's
-    // text, piece by piece.
-    std::string text(4096, '\0');
+    std::vector<Span> spans(rows_.size());
+    // Rows that lay side by side in the last text are copied in one piece.
+    std::size_t runFrom = 0, runTo = 0;
+    const auto flush = [&] {
+        out.append(last.bytes, runFrom, runTo - runFrom);
+        runFrom = runTo = 0;
+    };
+    std::string buffer(4096, '\0');
     for (const std::size_t index : order) {
-        const Row& row = rows_[index];
-        char* p = PutBytes(text.data(), "<ROW", 4);
-        for (std::size_t i = 0; i < fieldDefs_.size(); ++i) {
-            if (std::holds_alternative<std::monostate>(row[i])) continue;
-            if (const std::string* long_ = TextOf(row[i]); long_ && long_->size() > kPiece) {
-                out.append(text.data(), static_cast<std::size_t>(p - text.data()));
-                out += prefixes[i];
-                AppendText(out, *long_);
-                out += '"';
-                p = text.data();
-                continue;
-            }
-            const std::size_t most = prefixes[i].size() + MostBytesOf(row[i]) + 3;  // "/>
-            if (static_cast<std::size_t>(text.data() + text.size() - p) < most) {
-                const std::size_t at = static_cast<std::size_t>(p - text.data());
-                text.resize(std::max(text.size() * 2, at + most));
-                p = text.data() + at;
-            }
-            p = PutBytes(p, prefixes[i].data(), prefixes[i].size());
-            p = PutValue(p, row[i], fieldDefs_[i].type);
-            *p++ = '"';
+        if (reuse && last.spans[index].length != WrittenText::kChanged) {
+            const Span old = last.spans[index];
+            if (old.at != runTo) flush();
+            if (runFrom == runTo) runFrom = runTo = old.at;
+            spans[index] = {static_cast<std::uint32_t>(out.size() + (runTo - runFrom)), old.length};
+            runTo += old.length;
+            continue;
         }
-        p = PutBytes(p, "/>", 2);
-        out.append(text.data(), static_cast<std::size_t>(p - text.data()));
+        flush();
+        const std::size_t at = out.size();
+        AppendRow(out, buffer, rows_[index], fieldDefs_, prefixes);
+        spans[index] = {static_cast<std::uint32_t>(at),
+                        static_cast<std::uint32_t>(out.size() - at)};
     }
+    flush();
     out += "</ROWDATA></DATAPACKET>";
-    return out;
+    written_.headLength = headLength;
+    // Places past what 32 bits count are not kept: the next save writes every row.
+    if (out.size() >= WrittenText::kChanged) spans.assign(rows_.size(), Span{});
+    written_.spans = std::move(spans);
+    written_.bytes = std::move(out);
+    return written_.bytes;
 }
 
 }  // namespace wakeup

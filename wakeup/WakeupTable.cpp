@@ -65,17 +65,16 @@ void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
 int CodigoGenerator(TClientDataSet& cdsDespertador) {
     const int field = cdsDespertador.FieldIndex("DesCodigo");
     if (field < 0) throw std::runtime_error("Campo 'DesCodigo' não encontrado");
+    const auto codeAt = [&](int i) {
+        return std::get_if<std::int32_t>(&cdsDespertador.RowAt(i)[static_cast<std::size_t>(field)]);
+    };
     std::int32_t highest = 0;
-    std::vector<std::int32_t> codes;
-    codes.reserve(static_cast<std::size_t>(cdsDespertador.RecordCount()));
-    for (int i = 0; i < cdsDespertador.RecordCount(); ++i) {
-        const FieldValue& value = cdsDespertador.RowAt(i)[static_cast<std::size_t>(field)];
-        if (const auto* code = std::get_if<std::int32_t>(&value)) {
-            highest = std::max(highest, *code);
-            codes.push_back(*code);
-        }
-    }
+    for (int i = 0; i < cdsDespertador.RecordCount(); ++i)
+        if (const std::int32_t* code = codeAt(i)) highest = std::max(highest, *code);
     if (highest < std::numeric_limits<std::int32_t>::max()) return highest + 1;
+    std::vector<std::int32_t> codes;
+    for (int i = 0; i < cdsDespertador.RecordCount(); ++i)
+        if (const std::int32_t* code = codeAt(i)) codes.push_back(*code);
     // The largest code is taken: the smallest positive one not in use, so none repeats.
     std::sort(codes.begin(), codes.end());
     std::int32_t next = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "base/Formats.h"
@@ -308,6 +309,97 @@ TEST_F(EditorTableTest, PurgeLeavesTheCallBeingEdited) {
     Add(kHoje, "10:00", "agora");
     EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, 0), 2);
     EXPECT_EQ(Rooms(), (std::vector<std::string>{"editado", "agora"}));
+}
+
+// A save copies the rows no change touched from the last save's text. Whatever the clerk, the
+// ring and a failed save did in between, the file holds what a whole rewrite of the same table
+// (a copy, which starts with nothing to copy from) writes, in the order that save wrote in.
+TEST_F(EditorTableTest, EverySaveWritesWhatAWholeRewriteWrites) {
+    for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) {
+            return static_cast<int>(random() % static_cast<unsigned>(n));
+        };
+        CriarCDSDespertador(cds, fake);
+        const auto fields = [&] {
+            const std::string hora =
+                (pick(24) < 10 ? "0" : "") + std::to_string(pick(24)) + (pick(2) ? ":00" : ":30");
+            return CamposDespertador{kHoje + pick(5) - 2, hora.size() == 5 ? hora : "07:15",
+                                     std::to_string(100 + pick(30)),
+                                     pick(3) ? "" : "ABC" + std::to_string(pick(10)),
+                                     pick(2) ? "" : "Café & jornal <" + std::to_string(pick(9))};
+        };
+        const auto someCode = [&] {
+            return cds->RecordCount() == 0
+                       ? 0
+                       : CodigoNumerico(LinhaNaPosicao(*cds, pick(cds->RecordCount())).codigo)
+                             .value_or(0);
+        };
+        for (int step = 0; step < 120; ++step) {
+            const int op = pick(10);
+            SCOPED_TRACE("step " + std::to_string(step) + ", op " + std::to_string(op));
+            fake.failReplaceFile = pick(10) == 0;
+            std::string order;  // the active index
+            const int saves = fake.filesReplaced;
+            try {
+                switch (op) {
+                    case 0:
+                    case 1:
+                        IncluirRegistro(*cds, fake, fields());
+                        break;
+                    case 2: {
+                        const CamposDespertador c = fields();
+                        IncluirRepetido(*cds, fake, c, c.data + pick(3));
+                        break;
+                    }
+                    case 3:
+                        EditarRegistro(*cds, fake, someCode(), fields());
+                        break;
+                    case 4:
+                        ExcluirRegistro(*cds, fake, someCode());
+                        break;
+                    case 5: {
+                        std::vector<std::uint64_t> ids;
+                        for (int i = 0; i < cds->RecordCount(); ++i)
+                            if (pick(4) == 0) ids.push_back(cds->IdAt(i));
+                        ExcluirRegistros(*cds, fake, ids);
+                        break;
+                    }
+                    case 6:
+                        order = "OrdenarCodigodx";
+                        RemoverUltrapassados(*cds, fake, kAgora,
+                                             cds->RecordCount() ? pick(cds->RecordCount()) : -1);
+                        break;
+                    case 7:  // rung: the status given, then saved
+                        if (cds->RecordCount() == 0) continue;
+                        cds->GotoId(cds->IdAt(pick(cds->RecordCount())));
+                        cds->Edit();
+                        cds->FieldByName("DesStatus").SetAsInteger(1);
+                        cds->Post();
+                        SalvarDados(*cds, fake);
+                        break;
+                    case 9:  // another order: the rows sorted in storage as well
+                        cds->SetIndexName(pick(2) ? "OrdenarCodigodx" : "OrdenarDataHoradx");
+                        SalvarDados(*cds, fake);
+                        break;
+                    case 8:
+                        fake.failReplaceFile = false;
+                        CriarCDSDespertador(cds, fake);
+                        SalvarDados(*cds, fake);
+                        break;
+                }
+            } catch (const ErroAoGravar&) {
+                ASSERT_TRUE(fake.failReplaceFile);
+                fake.failReplaceFile = false;
+                SalvarDados(*cds, fake, order.empty() ? cds->IndexName() : order);
+            }
+            if (fake.filesReplaced == saves) continue;  // nothing to save
+            const TClientDataSet whole = *cds;
+            ASSERT_EQ(folder.read("despertar.xml"),
+                      order.empty() ? whole.SaveToXml() : whole.SaveToXml(order));
+        }
+    }
 }
 
 }  // namespace
