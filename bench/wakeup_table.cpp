@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "Median.h"
 #include "app/PlatformClock.h"
 #include "base/FileIO.h"
@@ -144,7 +146,57 @@ void MeasureAdd(TClientDataSet& cds, platform::Platform& platform, TDateTime day
                 wall.second, wall.ratio);
 }
 
-void Measure(int kCalls) {
+// The reference for a load: pugixml parses the file (Latin-1 bytes read as such) into a vector
+// of plain structs, which one sort puts in date-and-time order.
+struct PlainCall {
+    int code = 0, status = 0;
+    int date = 0;  // yyyymmdd
+    double time = 0;
+    std::string room, plate, notes;
+};
+std::vector<PlainCall> PlainLoad(const std::string& path) {
+    const std::optional<std::string> bytes = ReadFileBytes(path);
+    pugi::xml_document document;
+    document.load_buffer(bytes->data(), bytes->size(), pugi::parse_default, pugi::encoding_latin1);
+    std::vector<PlainCall> calls;
+    for (const pugi::xml_node row : document.child("DATAPACKET").child("ROWDATA").children("ROW")) {
+        PlainCall call;
+        call.code = row.attribute("DesCodigo").as_int();
+        call.date = row.attribute("DesData").as_int();
+        const char* hora = row.attribute("DesHora").as_string();
+        call.time = std::strtod(hora, nullptr) * 3600 + std::strtod(hora + 3, nullptr) * 60;
+        call.room = row.attribute("DesApto").as_string();
+        call.plate = row.attribute("DesPlaca").as_string();
+        call.notes = row.attribute("DesObs").as_string();
+        call.status = row.attribute("DesStatus").as_int();
+        calls.push_back(std::move(call));
+    }
+    std::sort(calls.begin(), calls.end(), [](const PlainCall& a, const PlainCall& b) {
+        return a.date != b.date ? a.date < b.date : a.time < b.time;
+    });
+    return calls;
+}
+
+// The load of a file in code order, not the table's date order, beside PlainLoad.
+SideBySide MeasureUnsortedLoad(const TClientDataSet& cds, platform::Platform& platform) {
+    const std::string path = WakeupFilePath(platform);
+    WriteSafely(path, cds.SaveToXml("OrdenarCodigodx"));
+    const SideBySide load = MedianSideBySide(
+        9,
+        [&] {
+            std::unique_ptr<TClientDataSet> loaded;
+            CriarCDSDespertador(loaded, platform);
+        },
+        [&] { (void)PlainLoad(path); });
+    std::printf(
+        "load of a file not in date order, median: %.2f ms; reference, pugixml into a vector "
+        "of structs and a sort: %.2f ms; ratio %.2f\n",
+        load.first, load.second, load.ratio);
+    WriteSafely(path, cds.SaveToXml());
+    return load;
+}
+
+SideBySide Measure(int kCalls) {
     const auto folder = std::filesystem::temp_directory_path() / "tresmon-bench-wakeup";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -249,7 +301,9 @@ void Measure(int kCalls) {
         verify, ui.alerts, firstCheck);
     std::printf("  reference, a plain loop over a vector of %zu calls: %.4f ms; ratio %.2f\n",
                 plain.size(), reference, verify / reference);
+    const SideBySide unsorted = MeasureUnsortedLoad(*cds, platform);
     std::filesystem::remove_all(folder);
+    return unsorted;
 }
 
 // Resident memory now and at its peak since the last reset, in MB.
@@ -322,8 +376,12 @@ void MeasureHostile() {
 
 int main() {
     PrintLoad();
-    Measure(20000);
-    Measure(100000);
+    const SideBySide small = Measure(20000);
+    const SideBySide large = Measure(100000);
+    std::printf(
+        "load of a file not in date order, growth from 20,000 to 100,000 calls: x%.1f; "
+        "reference x%.1f\n",
+        large.first / small.first, large.second / small.second);
     MeasureHostile();
     return 0;
 }

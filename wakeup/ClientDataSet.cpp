@@ -5,41 +5,11 @@
 #include <stdexcept>
 
 #include "base/Formats.h"
+#include "wakeup/KeyOrder.h"
 
 namespace wakeup {
 
 namespace {
-
-int CompareText(const std::string& a, const std::string& b, bool caseInsensitive) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        int x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (caseInsensitive) {
-            if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-            if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-        }
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// Empty sorts first.
-int CompareValues(const FieldValue& a, const FieldValue& b, bool caseInsensitive) {
-    if (a.index() != b.index()) return a.index() < b.index() ? -1 : 1;
-    if (const auto* x = std::get_if<std::int32_t>(&a)) {
-        const auto y = std::get<std::int32_t>(b);
-        return *x == y ? 0 : (*x < y ? -1 : 1);
-    }
-    if (const auto* x = std::get_if<TDateTime>(&a)) {
-        const auto y = std::get<TDateTime>(b);
-        return *x == y ? 0 : (*x < y ? -1 : 1);
-    }
-    if (const auto* x = std::get_if<std::string>(&a))
-        return CompareText(*x, std::get<std::string>(b), caseInsensitive);
-    if (const auto* x = std::get_if<UnreadText>(&a))
-        return CompareText(x->text, std::get<UnreadText>(b).text, caseInsensitive);
-    return 0;
-}
 
 std::string Trim(const std::string& s) {
     const std::size_t first = s.find_first_not_of(' ');
@@ -281,58 +251,29 @@ std::vector<std::size_t> TClientDataSet::OrderBy(const std::string& indexName) c
     if (std::none_of(indexDefs_.begin(), indexDefs_.end(),
                      [&](const IndexDef& d) { return d.name == indexName; }))
         throw std::runtime_error("Índice '" + indexName + "' não encontrado");
-    const std::vector<std::size_t> keys = KeyFields(indexName, false);
-    const bool ci = CaseInsensitive(indexName);
     // From the rows' storage order, as a switch to that index sorts them.
-    std::vector<std::size_t> order(rows_.size());
-    std::iota(order.begin(), order.end(), 0);
-    // One whole-number key (the codes), on every row: the numbers sorted beside the positions.
-    if (keys.size() == 1 && std::all_of(rows_.begin(), rows_.end(), [&](const Row& row) {
-            return std::holds_alternative<std::int32_t>(row[keys[0]]);
-        })) {
-        std::vector<std::pair<std::int32_t, std::size_t>> numbered(rows_.size());
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            numbered[i] = {std::get<std::int32_t>(rows_[i][keys[0]]), i};
-        std::sort(numbered.begin(), numbered.end());
-        for (std::size_t i = 0; i < numbered.size(); ++i) order[i] = numbered[i].second;
-        return order;
-    }
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) {
-        for (const std::size_t k : keys) {
-            const int c = CompareValues(rows_[x][k], rows_[y][k], ci);
-            if (c != 0) return c < 0;
-        }
-        return false;
-    });
-    return order;
+    return KeyOrder(rows_, KeyFields(indexName, false), CaseInsensitive(indexName));
 }
 
-bool TClientDataSet::Less(const Row& a, const Row& b) const {
-    const bool ci = CaseInsensitiveIndex();
-    for (const std::size_t k : ActiveKeyFields()) {
-        const int c = CompareValues(a[k], b[k], ci);
+bool TClientDataSet::Less(const Row& a, const Row& b, const std::vector<std::size_t>& keys,
+                          bool caseInsensitive) const {
+    for (const std::size_t k : keys) {
+        const int c = CompareValues(a[k], b[k], caseInsensitive);
         if (c != 0) return c < 0;
     }
     return false;
 }
 
 void TClientDataSet::Reorder() {
-    order_.resize(rows_.size());
-    std::iota(order_.begin(), order_.end(), 0);
-    if (indexName_.empty()) return;
+    if (indexName_.empty()) {
+        order_.resize(rows_.size());
+        std::iota(order_.begin(), order_.end(), 0);
+        return;
+    }
     // A file without one of the index's fields still loads; the field raises where it is used.
-    const std::vector<std::size_t> keys = ActiveKeyFields(false);
-    const bool ci = CaseInsensitiveIndex();
-    const auto less = [&](std::size_t x, std::size_t y) {
-        for (const std::size_t k : keys) {
-            const int c = CompareValues(rows_[x][k], rows_[y][k], ci);
-            if (c != 0) return c < 0;
-        }
-        return false;
-    };
+    order_ = KeyOrder(rows_, ActiveKeyFields(false), CaseInsensitiveIndex());
     // Our own files come in index order already.
-    if (std::is_sorted(order_.begin(), order_.end(), less)) return;
-    std::stable_sort(order_.begin(), order_.end(), less);
+    if (std::is_sorted(order_.begin(), order_.end())) return;
     // Store the rows in index order too, so that walking the table reads memory in sequence.
     std::vector<Row> sorted;
     std::vector<std::uint64_t> sortedIds;
@@ -353,9 +294,11 @@ void TClientDataSet::Reorder() {
 
 std::size_t TClientDataSet::PlaceFor(std::size_t rowIndex) const {
     if (indexName_.empty()) return order_.size();
-    const auto place =
-        std::upper_bound(order_.begin(), order_.end(), rowIndex,
-                         [&](std::size_t x, std::size_t y) { return Less(rows_[x], rows_[y]); });
+    const std::vector<std::size_t> keys = ActiveKeyFields();
+    const bool ci = CaseInsensitiveIndex();
+    const auto place = std::upper_bound(
+        order_.begin(), order_.end(), rowIndex,
+        [&](std::size_t x, std::size_t y) { return Less(rows_[x], rows_[y], keys, ci); });
     return static_cast<std::size_t>(place - order_.begin());
 }
 
@@ -458,7 +401,10 @@ void TClientDataSet::Post() {
         const std::size_t position = std::min(cursor_, order_.size() - 1);
         const std::size_t rowIndex = order_[position];
         // A row whose key did not change keeps its place among equal keys.
-        const bool sameKey = !Less(rows_[rowIndex], buffer_) && !Less(buffer_, rows_[rowIndex]);
+        const std::vector<std::size_t> keys = ActiveKeyFields();
+        const bool ci = CaseInsensitiveIndex();
+        const bool sameKey =
+            !Less(rows_[rowIndex], buffer_, keys, ci) && !Less(buffer_, rows_[rowIndex], keys, ci);
         rows_[rowIndex] = buffer_;
         if (!written_.spans.empty()) written_.spans[rowIndex] = {};
         if (sameKey) {

@@ -147,7 +147,8 @@ private:
     friend class TField;
     void RequireActive() const;
     void Reorder();
-    bool Less(const Row& a, const Row& b) const;
+    bool Less(const Row& a, const Row& b, const std::vector<std::size_t>& keys,
+              bool caseInsensitive) const;
     // Fields of the active index; a missing one raises, or is left out when !requireAll.
     std::vector<std::size_t> ActiveKeyFields(bool requireAll = true) const;
     bool CaseInsensitiveIndex() const;

@@ -10,7 +10,8 @@ Insistencia::OQueFazer Insistencia::Olhar(TDateTime agora) {
     ultimaOlhada_ = agora;
     OQueFazer fazer;
     // A computer that slept through several minutes rings once on waking, not once a minute.
-    const auto minutos = static_cast<std::int64_t>(std::floor((segundos_ + 0.0005) / kSegundosEntreToques));
+    const auto minutos =
+        static_cast<std::int64_t>(std::floor((segundos_ + 0.0005) / kSegundosEntreToques));
     if (minutos > toques_) {
         toques_ = minutos;
         fazer.tocarDeNovo = true;

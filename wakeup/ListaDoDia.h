@@ -12,7 +12,7 @@ namespace wakeup {
 // One call of the printed list of a day, as the desk reads it.
 struct LinhaDaLista {
     std::string hora, apto, placa, obs;
-    std::string situacao;  // "Dado", "Pendente" or "Não dado"
+    std::string situacao;         // "Dado", "Pendente" or "Não dado"
     std::string tocou, atendido;  // hh:nn:ss, from the record; empty when it has nothing
 };
 
