@@ -2,8 +2,10 @@
 // flushed), the save's text beside a row-buffer writer, and the due-call check with nothing
 // due beside a plain loop.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -29,6 +31,23 @@
 using namespace wakeup;
 
 namespace {
+
+// Resident memory now and at its peak since the last reset, in MB.
+struct Resident {
+    double now = 0, peak = 0;
+};
+Resident ReadResident() {
+    std::ifstream status("/proc/self/status");
+    Resident r;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) r.now = std::stod(line.substr(6)) / 1024;
+        if (line.rfind("VmHWM:", 0) == 0) r.peak = std::stod(line.substr(6)) / 1024;
+    }
+    return r;
+}
+void ResetPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
 
 class SilentUi : public AlertUi {
 public:
@@ -109,6 +128,22 @@ std::string RowBufferXml(const TClientDataSet& cds, const std::string& head) {
     }
     out += "</ROWDATA></DATAPACKET>";
     return out;
+}
+
+// Calls for the coming year from `firstDay`, the table's kind of values.
+void FillCalls(TClientDataSet& cds, int kCalls, TDateTime firstDay) {
+    for (int i = 0; i < kCalls; ++i) {
+        cds.Insert();
+        cds.FieldByName("DesCodigo").SetAsInteger(i + 1);
+        cds.FieldByName("DesData").SetAsDateTime(firstDay + i % 365);
+        cds.FieldByName("DesHora").SetAsDateTime(EncodeTime(i % 24, (i * 7) % 60, 0, 0));
+        cds.FieldByName("DesApto").SetAsString(std::to_string(100 + i % 400));
+        cds.FieldByName("DesPlaca")
+            .SetAsString(i % 3 ? "ABC" + std::to_string(1000 + i % 9000) : "");
+        cds.FieldByName("DesObs").SetAsString(i % 2 ? "Café da manhã às 7h & jornal" : "");
+        cds.FieldByName("DesStatus").SetAsInteger(i % 5 == 0);
+        cds.Post();
+    }
 }
 
 // The reference for a save: the same bytes written safely as simply as that can be done, to a
@@ -207,18 +242,7 @@ SideBySide Measure(int kCalls) {
     const TDateTime tomorrow = static_cast<TDateTime>(DayOf(clock.Now()) + 1);
     std::unique_ptr<TClientDataSet> cds;
     CriarCDSDespertador(cds, platform);
-    for (int i = 0; i < kCalls; ++i) {
-        cds->Insert();
-        cds->FieldByName("DesCodigo").SetAsInteger(i + 1);
-        cds->FieldByName("DesData").SetAsDateTime(tomorrow + i % 365);
-        cds->FieldByName("DesHora").SetAsDateTime(EncodeTime(i % 24, (i * 7) % 60, 0, 0));
-        cds->FieldByName("DesApto").SetAsString(std::to_string(100 + i % 400));
-        cds->FieldByName("DesPlaca")
-            .SetAsString(i % 3 ? "ABC" + std::to_string(1000 + i % 9000) : "");
-        cds->FieldByName("DesObs").SetAsString(i % 2 ? "Café da manhã às 7h & jornal" : "");
-        cds->FieldByName("DesStatus").SetAsInteger(i % 5 == 0);
-        cds->Post();
-    }
+    FillCalls(*cds, kCalls, tomorrow);
     SalvarDados(*cds, platform);
     const auto size = std::filesystem::file_size(WakeupFilePath(platform));
 
@@ -306,23 +330,6 @@ SideBySide Measure(int kCalls) {
     return unsorted;
 }
 
-// Resident memory now and at its peak since the last reset, in MB.
-struct Resident {
-    double now = 0, peak = 0;
-};
-Resident ReadResident() {
-    std::ifstream status("/proc/self/status");
-    Resident r;
-    for (std::string line; std::getline(status, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) r.now = std::stod(line.substr(6)) / 1024;
-        if (line.rfind("VmHWM:", 0) == 0) r.peak = std::stod(line.substr(6)) / 1024;
-    }
-    return r;
-}
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // Files no program of the desk writes, as a hostile hand might: tens of thousands of fields,
 // and one value of 50 MB. The load grows with the file; the save holds little beyond its text.
 void MeasureHostile() {
@@ -374,8 +381,65 @@ void MeasureHostile() {
 
 }  // namespace
 
-int main() {
+// Resident memory a load adds, per call, and its peak, each in a fresh process of its own, so
+// that no heap left by earlier work hides what the load takes: the table as the program loads
+// it, beside PlainLoad's sorted vector of structs.
+void PrintResidentAfterLoad(const std::string& mode, const std::string& folder) {
+    ResetPeak();
+    const Resident before = ReadResident();
+    std::size_t calls = 0;
+    std::unique_ptr<TClientDataSet> table;
+    std::vector<PlainCall> plain;
+    if (mode == "table") {
+        PlatformInFolder platform(folder);
+        CriarCDSDespertador(table, platform);
+        calls = static_cast<std::size_t>(table->RecordCount());
+    } else {
+        plain = PlainLoad(folder + "/despertar.xml");
+        calls = plain.size();
+        malloc_trim(0);  // the parser's pages go back: the data's own memory is what counts
+    }
+    const Resident after = ReadResident();
+    std::printf("%.1f %.1f %.1f\n", (after.now - before.now) * 1048576 / calls,
+                after.now - before.now, after.peak - before.now);
+}
+
+void MeasureResident(int kCalls) {
+    const auto folder = std::filesystem::temp_directory_path() / "tresmon-bench-resident";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    PlatformInFolder platform(folder.string());
+    std::unique_ptr<TClientDataSet> cds;
+    CriarCDSDespertador(cds, platform);
+    FillCalls(*cds, kCalls, 46000);
+    SalvarDados(*cds, platform);
+    cds.reset();
+    const auto run = [&](const char* mode) {
+        const std::string command = std::filesystem::read_symlink("/proc/self/exe").string() +
+                                    " resident " + mode + " " + folder.string();
+        FILE* child = popen(command.c_str(), "r");
+        double perCall = 0, held = 0, peak = 0;
+        if (std::fscanf(child, "%lf %lf %lf", &perCall, &held, &peak) != 3) std::abort();
+        pclose(child);
+        return std::array<double, 3>{perCall, held, peak};
+    };
+    const auto table = run("table");
+    const auto plain = run("plain");
+    std::printf(
+        "resident memory after loading %d calls: %.0f B a call (%.1f MB; peak while loading "
+        "%.1f MB, %.2f times what stays); reference, a sorted vector of structs: %.0f B a "
+        "call; ratio %.2f\n",
+        kCalls, table[0], table[1], table[2], table[2] / table[1], plain[0], table[0] / plain[0]);
+    std::filesystem::remove_all(folder);
+}
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "resident") {
+        PrintResidentAfterLoad(argv[2], argv[3]);
+        return 0;
+    }
     PrintLoad();
+    MeasureResident(100000);
     const SideBySide small = Measure(20000);
     const SideBySide large = Measure(100000);
     std::printf(

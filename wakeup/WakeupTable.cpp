@@ -7,6 +7,7 @@
 
 #include "base/FileIO.h"
 #include "base/uFuncao.h"
+#include "platform/Memory.h"
 
 namespace wakeup {
 
@@ -56,9 +57,12 @@ void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
 
     const std::string path = WakeupFilePath(pPlataforma);
     if (!FileExists(path)) return;
-    const std::optional<std::string> bytes = ReadFileBytes(path);
-    if (!bytes) throw std::runtime_error("O arquivo " + path + " não pôde ser lido");
-    cds.LoadFromXml(*bytes, path);
+    {
+        const std::optional<std::string> bytes = ReadFileBytes(path);
+        if (!bytes) throw std::runtime_error("O arquivo " + path + " não pôde ser lido");
+        cds.LoadFromXml(*bytes, path);
+    }
+    platform::ReturnFreedMemory();
     ExigirCampos(cds, path);
 }
 
