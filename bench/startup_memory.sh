@@ -3,7 +3,7 @@
 # reference, bench/bare_tray.cpp): starts each RUNS times (15), alternating, on a virtual
 # display with a notification area, as on the desk (the window hides in the tray), each until
 # it goes idle (no CPU used for a whole second), and prints the medians of the CPU time used
-# (from /proc/PID/schedstat), of the wall time until the last CPU use, and of VmRSS, with the
+# (every thread's, from /proc/PID/task/*/schedstat), of the wall time until the last CPU use, and of VmRSS, with the
 # ratios and the machine's load. Then the program once more over a 20,000-call despertar.xml
 # and 20 listed programs.
 # Usage: bench/startup_memory.sh [path/to/tresmon [path/to/reference]]
@@ -27,7 +27,8 @@ DISPLAY=$display trayer --edge top --align right --widthtype request --height 32
 desk+=($!)
 sleep 1
 
-cpu_ns() { awk '{print $1}' "/proc/$1/schedstat"; }
+# CPU time of every thread the process has, in ns; a thread may end while it is read.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {print ns + 0}'; }
 
 # One start in folder $1: prints "cpu_us wall_us rss_kB".
 measure() {

@@ -23,8 +23,9 @@ int AddFontsFrom(const QString& folder) {
     return added;
 }
 
-bool LoadWindowFont(const QString& folder) {
-    const QString roboto = QStringLiteral("Roboto");
-    if (!QFontDatabase::families().contains(roboto)) AddFontsFrom(folder);
-    return QFontDatabase::families().contains(roboto);
+void LoadWindowFont(const QString& folder) {
+    // Asking the font database whether the system has Roboto would build it whole at every
+    // start. The folder is shipped only where the system lacks the font (Windows); elsewhere it
+    // is not there and nothing is done until a window asks for the font.
+    AddFontsFrom(folder);
 }

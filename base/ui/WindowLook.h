@@ -13,6 +13,6 @@ Qt::WindowFlags FixedWindowFlags(Qt::WindowType kind);
 // Adds every TrueType font in `folder` to this run's fonts; how many were added. A missing
 // folder or a file that is no font adds nothing and is no failure.
 int AddFontsFrom(const QString& folder);
-// The windows' font, "Roboto", from `folder` (the one shipped beside the executable) when the
-// system lacks it; whether it is there afterwards.
-bool LoadWindowFont(const QString& folder);
+// The windows' font, "Roboto", from `folder`: the one shipped beside the executable where the
+// system lacks it.
+void LoadWindowFont(const QString& folder);

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,7 +39,8 @@ private slots:
     void aMissingFolderIsNoFailure() {
         QCOMPARE(AddFontsFrom(QDir::temp().filePath("no-such-folder-of-fonts")), 0);
         // The system's own Roboto (Debian's fonts-roboto) answers without the folder.
-        QVERIFY(LoadWindowFont(QDir::temp().filePath("no-such-folder-of-fonts")));
+        LoadWindowFont(QDir::temp().filePath("no-such-folder-of-fonts"));
+        QCOMPARE(QFontInfo(Roboto(12)).family(), QStringLiteral("Roboto"));
     }
 };
 
