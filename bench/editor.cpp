@@ -2,9 +2,9 @@
 // platform: open and fill, reload, add, delete, purge of the past half, the memory the open
 // editor adds, and SalvarDados. Boxes are answered "Yes" as soon as they show.
 // Beside it, measured in the same run, the reference a good engineer would write with the same
-// libraries: a QTableView over a QAbstractTableModel reading a sorted vector of the calls; its
-// purge drops the past calls from the vector, writes the rest with a plain row writer through
-// the same safe file replace, and resets the model.
+// libraries: a QTableView over a QAbstractTableModel reading a vector of the calls kept sorted;
+// its purge drops the past calls from the vector, writes the same bytes the program writes with a
+// plain row writer through the same safe file replace, and resets the model.
 #include <QAbstractButton>
 #include <QAbstractTableModel>
 #include <QAction>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Median.h"
+#include "base/FileIO.h"
 #include "support/Child.h"
 #include "support/MockClock.h"
 #include "support/PlatformInFolder.h"
@@ -91,10 +92,6 @@ struct Call {
     int status;
 };
 
-bool Earlier(const Call& a, const Call& b) {
-    return a.day != b.day ? a.day < b.day : a.minute < b.minute;
-}
-
 class CallsModel : public QAbstractTableModel {
 public:
     explicit CallsModel(std::vector<Call>& calls, QObject* parent)
@@ -121,9 +118,9 @@ public:
                 return QString::fromStdString(c.obs);
         }
     }
+    // The calls are kept in order: nothing to sort.
     void Reload() {
         beginResetModel();
-        std::stable_sort(calls_.begin(), calls_.end(), Earlier);
         endResetModel();
     }
 
@@ -143,6 +140,7 @@ public:
     CallsModel* model_;
 };
 
+// In the table's date-and-time order.
 std::vector<Call> CallsOf(TClientDataSet& cds) {
     std::vector<Call> calls;
     const CamposTabela f(cds);
@@ -153,21 +151,44 @@ std::vector<Call> CallsOf(TClientDataSet& cds) {
     return calls;
 }
 
-std::string RowsText(const std::vector<Call>& calls) {
-    std::string text = "<DATAPACKET><ROWDATA>";
-    char row[128];
-    for (const Call& c : calls) {
+// The reference's file: the same bytes the program writes for these calls (the same head,
+// rows in code order, dates as yyyymmdd, times as hh:nn:ss and milliseconds, Latin-1 text),
+// put together row by row.
+std::string RowsText(const std::vector<Call>& calls, const std::string& head) {
+    std::vector<const Call*> byCode;
+    byCode.reserve(calls.size());
+    for (const Call& c : calls) byCode.push_back(&c);
+    std::sort(byCode.begin(), byCode.end(),
+              [](const Call* a, const Call* b) { return a->code < b->code; });
+    std::string text = head;
+    text.reserve(head.size() + calls.size() * 160);
+    const auto latin1 = [&text](const std::string& utf8) {
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            if (c == '&')
+                text += "&amp;";
+            else if (c >= 0xC2 && c <= 0xC3 && i + 1 < utf8.size())
+                text += char(((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+            else
+                text += char(c);
+        }
+    };
+    char row[160];
+    for (const Call* c : byCode) {
+        const QDate date = QDate(1899, 12, 30).addDays(c->day);
         std::snprintf(row, sizeof row,
-                      "<ROW DesCodigo=\"%d\" DesData=\"%d\" DesHora=\"%d\" DesApto=\"", c.code,
-                      c.day, c.minute);
+                      "<ROW DesCodigo=\"%d\" DesData=\"%04d%02d%02d\" DesHora=\"%02d:%02d:00000\" "
+                      "DesApto=\"",
+                      c->code, date.year(), date.month(), date.day(), c->minute / 60,
+                      c->minute % 60);
         text += row;
-        text += c.apto;
+        text += c->apto;
         text += "\" DesPlaca=\"";
-        text += c.placa;
+        text += c->placa;
         text += "\" DesObs=\"";
-        for (char ch : c.obs) ch == '&' ? text += "&amp;" : text += ch;
+        latin1(c->obs);
         text += "\" DesStatus=\"";
-        text += char('0' + c.status);
+        text += char('0' + c->status);
         text += "\"/>";
     }
     return text + "</ROWDATA></DATAPACKET>";
@@ -200,8 +221,8 @@ void Measure(int calls) {
 
     constexpr int kRuns = 5;
     const double save = MedianMilliseconds(kRuns, [&] { SalvarDados(*cds, platform); });
-    std::size_t bytes = 0;
-    const double build = MedianMilliseconds(kRuns, [&] { bytes = cds->SaveToXml().size(); });
+    const std::size_t bytes = cds->SaveToXml().size();
+    const std::string head = cds->SaveToXml().substr(0, cds->SaveToXml().find("<ROWDATA>") + 9);
 
     // Open and fill: the window built, filled and painted.
     const double open = MedianMilliseconds(kRuns, [&] {
@@ -263,6 +284,7 @@ void Measure(int calls) {
     constexpr int kPurges = 7;
     std::vector<double> purges, refPurges, purgeRatios;
     int purgedCalls = 0;
+    bool sameBytes = false;
     const int today = int(DayOf(kAgora));
     const int now = int(MillisecondsOfDay(kAgora) / 60000);
     const auto since = [](std::chrono::steady_clock::time_point start) {
@@ -288,11 +310,14 @@ void Measure(int calls) {
             return c.day < today || (c.day == today && c.minute < now);
         });
         std::string reason;
-        platform.replaceFile((folder / "referencia.xml").string(), RowsText(refCalls), reason);
+        platform.replaceFile((folder / "referencia.xml").string(), RowsText(refCalls, head),
+                             reason);
         refForm->model_->Reload();
         Settle();
         refPurges.push_back(since(start));
         purgeRatios.push_back(purges.back() / refPurges.back());
+        if (run == 0)
+            sameBytes = RowsText(refCalls, head) == *ReadFileBytes(WakeupFilePath(platform));
     }
     form.reset();
     for (auto* figures : {&purges, &refPurges, &purgeRatios})
@@ -311,14 +336,12 @@ void Measure(int calls) {
     std::printf("  delete (confirm, save, grid), median: %.1f ms\n", remove);
     std::printf(
         "  purge of %d past calls (confirm, one save, reload), median: %.1f ms / %.1f ms / "
-        "%.2f (median of the runs' ratios)\n",
-        purgedCalls, purge, refPurge, purgeRatio);
+        "%.2f (median of the runs' ratios; the same bytes written: %s)\n",
+        purgedCalls, purge, refPurge, purgeRatio, sameBytes ? "yes" : "NO");
     std::printf("  memory added by the open editor: %.1f MB / %.1f MB\n", memory / 1024.0,
                 refMemory / 1024.0);
-    std::printf(
-        "  SalvarDados (%.1f MB, flushed and renamed), median: %.1f ms, of which the XML "
-        "text: %.1f ms\n",
-        bytes / 1e6, save, build);
+    std::printf("  SalvarDados with no change (%.1f MB, flushed and renamed), median: %.1f ms\n",
+                bytes / 1e6, save);
     std::filesystem::remove_all(folder);
 }
 

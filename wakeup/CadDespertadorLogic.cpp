@@ -78,6 +78,35 @@ std::vector<LinhaGrid> CarregarGrid(TClientDataSet& cds) {
     return linhas;
 }
 
+std::optional<int> PrimeiraChamadaDesde(const TClientDataSet& cds, std::int64_t minuto) {
+    const int data = cds.FieldIndex("DesData"), hora = cds.FieldIndex("DesHora");
+    if (data < 0 || hora < 0) return std::nullopt;
+    const auto d = static_cast<std::size_t>(data), h = static_cast<std::size_t>(hora);
+    // The order puts empty dates first, then the dates by day, then those that do not read:
+    // every row before the first of that minute's day has no minute or an earlier one.
+    const std::int64_t dia = minuto >= 0 ? minuto / 1440 : (minuto - 1439) / 1440;
+    int first = 0, count = cds.RecordCount();
+    while (count > 0) {
+        const int step = count / 2, middle = first + step;
+        const FieldValue& value = cds.RowAt(middle)[d];
+        const auto* date = std::get_if<TDateTime>(&value);
+        const bool antes = value.index() < FieldValue(TDateTime{}).index() ||
+                           (date != nullptr && DayOf(*date) < dia);
+        if (antes) {
+            first = middle + 1;
+            count -= step + 1;
+        } else {
+            count = step;
+        }
+    }
+    for (int position = first; position < cds.RecordCount(); ++position) {
+        const Row& row = cds.RowAt(position);
+        const auto inicio = CallMinute(row[d], row[h]);
+        if (inicio && *inicio >= minuto) return position;
+    }
+    return std::nullopt;
+}
+
 bool VerificarDataHora(TDateTime data, const std::string& hora, TDateTime agora) {
     const std::int64_t dia = DayOf(data), hoje = DayOf(agora);
     return dia > hoje || (dia == hoje && !(hora < HoraAtual(agora)));

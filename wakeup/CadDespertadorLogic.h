@@ -43,6 +43,11 @@ LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position);
 // table.
 std::vector<LinhaGrid> CarregarGrid(TClientDataSet& cds);
 
+// The first position of the table (in date-and-time order) whose call's minute (CallMinute) is
+// `minuto` or later; nothing when none is. Rows of earlier days are passed over by a binary
+// search on the date, so a long past costs nothing.
+std::optional<int> PrimeiraChamadaDesde(const TClientDataSet& cds, std::int64_t minuto);
+
 // A new or edited call must lie in the current minute or later.
 bool VerificarDataHora(TDateTime data, const std::string& hora, TDateTime agora);
 

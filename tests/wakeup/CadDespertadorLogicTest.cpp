@@ -402,4 +402,60 @@ TEST_F(EditorTableTest, EverySaveWritesWhatAWholeRewriteWrites) {
     }
 }
 
+// The editor opens at the first call of this hour: found past the earlier days by a search on
+// the date, the same row a look at every row from the first finds, whatever the table holds
+// (no date, a date or time that does not read, many calls a day, none from then on).
+TEST_F(EditorTableTest, TheFirstCallFromAMinuteIsTheOneEveryRowsLookFinds) {
+    const auto everyRow = [](const TClientDataSet& table,
+                             std::int64_t minuto) -> std::optional<int> {
+        for (int position = 0; position < table.RecordCount(); ++position) {
+            const Row& row = table.RowAt(position);
+            const auto inicio = CallMinute(row[1], row[2]);
+            if (inicio && *inicio >= minuto) return position;
+        }
+        return std::nullopt;
+    };
+    const std::int64_t hoje = DayOf(kHoje);
+    for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        CriarCDSDespertador(cds, fake);
+        const int calls = static_cast<int>(random() % 300);
+        for (int i = 0; i < calls; ++i) {
+            cds->Insert();
+            cds->FieldByName("DesCodigo").SetAsInteger(i + 1);
+            switch (random() % 12) {
+                case 0:
+                    break;  // no date
+                case 1:
+                    cds->FieldByName("DesData").SetAsString(" ");  // left empty
+                    break;
+                default:
+                    cds->FieldByName("DesData").SetAsDateTime(
+                        static_cast<TDateTime>(hoje + static_cast<int>(random() % 5) - 2));
+            }
+            if (random() % 10 != 0)
+                cds->FieldByName("DesHora").SetAsDateTime(EncodeTime(
+                    static_cast<int>(random() % 24), static_cast<int>(random() % 60), 0, 0));
+            cds->Post();
+        }
+        // A date and a time that do not read, as a file may hold them.
+        std::string file = cds->SaveToXml();
+        for (const char* unread : {"DesData=\"ontem\"", "DesHora=\"cedo\""}) {
+            const std::size_t row = file.rfind("<ROW ");
+            if (row != std::string::npos && random() % 2)
+                file.insert(file.find(' ', row + 1) + 1, std::string(unread) + " ");
+        }
+        cds->LoadFromXml(file, "despertar.xml");
+        for (int k = 0; k < 40; ++k) {
+            const std::int64_t minuto =
+                (hoje - 3) * 1440 + static_cast<std::int64_t>(random() % (7 * 1440));
+            ASSERT_EQ(PrimeiraChamadaDesde(*cds, minuto), everyRow(*cds, minuto)) << minuto;
+        }
+        for (const std::int64_t minuto :
+             {hoje * 1440, hoje * 1440 - 1, (hoje + 1) * 1440, std::int64_t{0}})
+            ASSERT_EQ(PrimeiraChamadaDesde(*cds, minuto), everyRow(*cds, minuto)) << minuto;
+    }
+}
+
 }  // namespace

@@ -291,20 +291,12 @@ void TFrmCadDespertador::Preparar() {
 }
 
 void TFrmCadDespertador::RolarParaAgora() {
-    const int data = cdsDespertador.FieldIndex("DesData"),
-              hora = cdsDespertador.FieldIndex("DesHora");
-    if (data < 0 || hora < 0) return;
     const std::int64_t desta = wakeup::MinuteOf(clock_.Now()) / 60 * 60;  // this hour's start
-    for (int position = 0; position < cdsDespertador.RecordCount(); ++position) {
-        const wakeup::Row& row = cdsDespertador.RowAt(position);
-        const auto minuto = wakeup::CallMinute(row[static_cast<std::size_t>(data)],
-                                               row[static_cast<std::size_t>(hora)]);
-        if (!minuto || *minuto < desta) continue;
-        const QModelIndex at = model_->index(model_->RowOf(position), cCOL_DATA);
-        ui.Grid->scrollTo(at, QAbstractItemView::PositionAtTop);
-        ui.Grid->setCurrentIndex(at);
-        return;
-    }
+    const std::optional<int> position = wakeup::PrimeiraChamadaDesde(cdsDespertador, desta);
+    if (!position) return;
+    const QModelIndex at = model_->index(model_->RowOf(*position), cCOL_DATA);
+    ui.Grid->scrollTo(at, QAbstractItemView::PositionAtTop);
+    ui.Grid->setCurrentIndex(at);
 }
 
 void TFrmCadDespertador::keyPressEvent(QKeyEvent* event) {
@@ -512,9 +504,9 @@ void TFrmCadDespertador::ImprimirDespertadoresClick() {
         const TDateTime agora = clock_.Now();
         const TDateTime qual = FromQDate(*dia);
         const std::vector<registro::Evento> eventos =
-            registro_ ? registro_->Entre(wakeup::InicioDosEventos(qual),
-                                         wakeup::FimDosEventos(qual))
-                      : std::vector<registro::Evento>();
+            registro_
+                ? registro_->Entre(wakeup::InicioDosEventos(qual), wakeup::FimDosEventos(qual))
+                : std::vector<registro::Evento>();
         impressao::Visualizar(
             this,
             impressao::DocumentoDaLista(wakeup::ListaDoDia(cdsDespertador, qual, agora, eventos),
@@ -527,16 +519,15 @@ void TFrmCadDespertador::ImprimirDespertadoresClick() {
 
 void TFrmCadDespertador::RegistroDoDiaClick() {
     RunGuarded([this] {
-        const std::optional<QDate> dia = impressao::EscolherDia(
-            this, ToQDate(clock_.Now()), QStringLiteral("Registro do dia"));
+        const std::optional<QDate> dia =
+            impressao::EscolherDia(this, ToQDate(clock_.Now()), QStringLiteral("Registro do dia"));
         if (!dia) return;
         const TDateTime qual = FromQDate(*dia);
         const std::vector<registro::Evento> eventos =
             registro_ ? registro_->Entre(qual, qual + 1) : std::vector<registro::Evento>();
-        RegistroDoDiaDialog dialog(eventos, *dia, clock_,
-                                   QString::fromStdString(
-                                       TFuncao::GetCaminhoExeGerenciador(platform_)),
-                                   this);
+        RegistroDoDiaDialog dialog(
+            eventos, *dia, clock_,
+            QString::fromStdString(TFuncao::GetCaminhoExeGerenciador(platform_)), this);
         dialog.Abrir();
     });
 }
