@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <variant>
 #include <vector>
@@ -281,10 +282,22 @@ SideBySide Measure(int kCalls) {
     }
     const std::int64_t nowMinute =
         DayOf(clock.Now()) * 1440 + MillisecondsOfDay(clock.Now()) / 60'000;
+    // The reference keeps the next pending minute too: worked out by one loop after a change,
+    // then each check compares the clock's minute with it and loops only when it has come.
+    volatile std::int64_t plainNext = 0;
+    const auto nextPending = [&] {
+        std::int64_t next = std::numeric_limits<std::int64_t>::max();
+        for (const Plain& c : plain)
+            if (c.pending) next = std::min(next, c.minute);
+        return next;
+    };
+    const double referenceFirst = MedianMilliseconds(kRuns, [&] { plainNext = nextPending(); });
+    const std::int64_t next = nextPending();
     volatile int plainDue = 0;
     const double reference = MedianMilliseconds(kRuns, [&] {
         int due = 0;
-        for (const Plain& c : plain) due += c.pending && c.minute <= nowMinute;
+        if (nowMinute >= next)
+            for (const Plain& c : plain) due += c.pending && c.minute <= nowMinute;
         plainDue = due;
     });
 
@@ -320,11 +333,13 @@ SideBySide Measure(int kCalls) {
     std::printf("load (CriarCDSDespertador), median: %.2f ms\n", load);
     std::printf("save (SalvarDados, flushed and renamed), median: %.2f ms\n", save);
     std::printf(
-        "due-call check with nothing due, median: %.4f ms (alerts: %d); the first "
-        "after a change: %.3f ms\n",
-        verify, ui.alerts, firstCheck);
-    std::printf("  reference, a plain loop over a vector of %zu calls: %.4f ms; ratio %.2f\n",
-                plain.size(), reference, verify / reference);
+        "due-call check with nothing due, median: %.5f ms (alerts: %d); reference, a vector of "
+        "%zu calls' minutes and states with the next pending minute kept: %.5f ms; ratio %.1f\n",
+        verify, ui.alerts, plain.size(), reference, verify / reference);
+    std::printf(
+        "  the first check after a change: %.3f ms (one run); reference, one loop finding the "
+        "next pending minute: %.3f ms; ratio %.1f\n",
+        firstCheck, referenceFirst, firstCheck / referenceFirst);
     const SideBySide unsorted = MeasureUnsortedLoad(*cds, platform);
     std::filesystem::remove_all(folder);
     return unsorted;

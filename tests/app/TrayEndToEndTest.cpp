@@ -665,8 +665,8 @@ private:
         return QString::fromUtf8(folder_->read(file))
             .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     }
-    // Once the tray icon is painted (its blue rim shows) and stays as it is: the program has
-    // laid out and painted what its start shows.
+    // Once the tray icon is painted (its blue rim shows, or the attention icon's red) and stays
+    // as it is: the program has laid out and painted what its start shows.
     bool IconSettled() const {
         const auto icon = desk_->trayIcon();
         if (!icon) return false;
@@ -681,7 +681,9 @@ private:
                         const QColor c = now.pixelColor(x, y);
                         rim += c.blue() > 80 && c.red() < 60 && c.blue() > c.red() + 50;
                     }
-                const bool settled = rim > 10 && now == before;
+                const bool painted =
+                    rim > 10 || AttentionIconAt(now, QPoint(now.width() / 2, now.height() / 2));
+                const bool settled = painted && now == before;
                 before = now;
                 if (!settled) QTest::qWait(300);  // the next look, a while later
                 return settled;
@@ -709,6 +711,11 @@ private:
     bool chooseFromTray(const QString& key) {
         const auto icon = desk_->trayIcon();
         if (!icon) return false;
+        // A click before the icon is embedded and painted reaches no menu.
+        if (!IconSettled()) {
+            qWarning("chooseFromTray(%s): the tray icon was never painted", qPrintable(key));
+            return false;
+        }
         desk_->rightClick(*icon);
         const auto menuShown = [&] { return desk_->windows().value(0).menu; };
         if (!QTest::qWaitFor(menuShown, 20000)) {
