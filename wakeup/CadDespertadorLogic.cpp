@@ -223,8 +223,8 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TD
     });
     for (const registro::Evento& e : removidas) Anotar(registro, e);
     if (removidos == 0) return 0;
-    // One save, with the rows in code order as the removals one by one used to leave them;
-    // written in that order without switching the table to it and back. A failed save leaves
+    // One save, the purge's file having its rows in code order; written in that order without
+    // switching the table to it and back. A failed save leaves
     // the calls removed; the next save writes them.
     Salvar(cds, plataforma, registro, "OrdenarCodigodx");
     cds.SetIndexName("OrdenarDataHoradx");
