@@ -47,6 +47,8 @@ struct OpenResult {
 
 // Every operating-system call of the program goes through this interface, but for reading whole
 // files and a file's last byte, which the standard library does alike everywhere (base/FileIO).
+// Every member is for each back end and test double to answer: none has a default that a new
+// implementation could take without saying so.
 class Platform {
 public:
     virtual ~Platform() = default;
@@ -81,20 +83,14 @@ public:
     // The same, for a caller that looks only for `wanted`: a back end may leave out what none
     // of them could be, as the scripts interpreters run when no script is wanted.
     virtual std::optional<std::vector<RunningName>> processNamesFor(
-        const std::vector<RunningName>& /*wanted*/) {
-        return processNames();
-    }
+        const std::vector<RunningName>& wanted) = 0;
 
     // What a program started from `path` counts as running: its file name; for a link, its
     // target's; for a script, the script. Looked at afresh at every call.
     virtual RunningName runningName(const std::string& path) const = 0;
-    // runningName() of each path, as one pass asks for them.
-    virtual std::vector<RunningName> runningNames(const std::vector<std::string>& paths) const {
-        std::vector<RunningName> names;
-        names.reserve(paths.size());
-        for (const std::string& path : paths) names.push_back(runningName(path));
-        return names;
-    }
+    // runningName() of each path, as one pass asks for them (RunningNamesOneByOne where a back
+    // end has nothing to share between them).
+    virtual std::vector<RunningName> runningNames(const std::vector<std::string>& paths) const = 0;
 
     // Replaces the file at `path` with `bytes` so that a crash at any moment leaves either the
     // old file or the new one: a temporary file beside it, flushed to disk, renamed over it.
@@ -104,23 +100,21 @@ public:
 
     // Plays a sound file four times, one second apart, each start cutting off the one before,
     // without blocking the caller. False when this back end leaves sound to the toolkit.
-    virtual bool playAlarm(const std::string& /*wavPath*/) { return false; }
+    virtual bool playAlarm(const std::string& wavPath) = 0;
 
     // Whether the machine has a device to play sound on; without one every alert is silent.
-    virtual bool hasAudioOutput() const { return true; }
+    virtual bool hasAudioOutput() const = 0;
 
     // Whether a message of the window system's (as the toolkit's native event filter gets it)
     // asks a hidden window of the program to close: a polite "end" from outside (taskkill
     // without /f) reaches the hidden windows that stand for the tray icon and the
     // single-instance marker, which would go with it. False where closes come otherwise.
-    virtual bool isCloseOfHiddenWindow(const char* /*eventType*/, const void* /*message*/) const {
-        return false;
-    }
+    virtual bool isCloseOfHiddenWindow(const char* eventType, const void* message) const = 0;
 
     // The computer's name and the desk's user's (login) name, for the record of events; ""
     // when the system does not tell.
-    virtual std::string computerName() const { return {}; }
-    virtual std::string userName() const { return {}; }
+    virtual std::string computerName() const = 0;
+    virtual std::string userName() const = 0;
 
     // Appends `bytes` to the file at `path` (made when missing) and flushes it to disk before
     // returning, so a crash right after leaves them there. False, with the reason, when that
@@ -132,5 +126,9 @@ public:
     // this process, with `folder` as working directory.
     virtual OpenResult open(const std::string& path, const std::string& folder) = 0;
 };
+
+// runningName() of each path in turn.
+std::vector<RunningName> RunningNamesOneByOne(const Platform& platform,
+                                              const std::vector<std::string>& paths);
 
 }  // namespace platform

@@ -32,6 +32,13 @@ public:
     std::optional<std::vector<RunningName>> processNamesFor(
         const std::vector<RunningName>& wanted) override;
     RunningName runningName(const std::string& path) const override;
+    std::vector<RunningName> runningNames(const std::vector<std::string>& paths) const override {
+        return RunningNamesOneByOne(*this, paths);
+    }
+    // Sound is left to the toolkit's player here.
+    bool playAlarm(const std::string&) override { return false; }
+    // Closes come to the toolkit's windows as X11 client messages, which it handles itself.
+    bool isCloseOfHiddenWindow(const char*, const void*) const override { return false; }
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;

@@ -33,7 +33,14 @@ public:
     std::string userName() const override;
     std::string executableFilter() const override { return "Executáveis (*.exe)"; }
     std::optional<std::vector<RunningName>> processNames() override;
+    std::optional<std::vector<RunningName>> processNamesFor(
+        const std::vector<RunningName>&) override {
+        return processNames();
+    }
     RunningName runningName(const std::string& path) const override;
+    std::vector<RunningName> runningNames(const std::vector<std::string>& paths) const override {
+        return RunningNamesOneByOne(*this, paths);
+    }
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool playAlarm(const std::string& wavPath) override;
     bool hasAudioOutput() const override;

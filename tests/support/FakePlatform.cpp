@@ -32,7 +32,7 @@ std::optional<std::vector<RunningName>> FakePlatform::processNames() {
 }
 
 RunningName FakePlatform::runningName(const std::string& path) const {
-    if (const auto named = runningNames.find(path); named != runningNames.end())
+    if (const auto named = namedAs.find(path); named != namedAs.end())
         return named->second;
     return FileNamePart(path, separators);
 }

@@ -23,8 +23,17 @@ public:
     std::string executableFilter() const override { return "Executáveis (*)"; }
     std::optional<std::vector<RunningName>> processNames() override;
     bool hasAudioOutput() const override { return audioOutput; }
-    // The file name, unless `runningNames` says otherwise for the path.
+    // The file name, unless `namedAs` says otherwise for the path.
     RunningName runningName(const std::string& path) const override;
+    std::vector<RunningName> runningNames(const std::vector<std::string>& paths) const override {
+        return RunningNamesOneByOne(*this, paths);
+    }
+    std::optional<std::vector<RunningName>> processNamesFor(
+        const std::vector<RunningName>&) override {
+        return processNames();
+    }
+    bool playAlarm(const std::string&) override { return false; }  // the toolkit's player
+    bool isCloseOfHiddenWindow(const char*, const void*) const override { return false; }
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
@@ -48,8 +57,8 @@ public:
 
     // Process list: nothing means the snapshot fails.
     std::optional<std::vector<RunningName>> processes = std::vector<RunningName>{};
-    std::map<std::string, RunningName> runningNames;
-    int snapshots = 0;  // snapshots taken
+    std::map<std::string, RunningName> namedAs;  // runningName() of these paths
+    int snapshots = 0;                           // snapshots taken
     struct OpenCall {
         std::string path;
         std::string folder;

@@ -6,7 +6,9 @@
 #include "base/uFuncao.h"
 #include "platform/CreatePlatform.h"
 
-// The real back end of this build, as if the program's executable stood in `folder`.
+// The real back end of this build, as if the program's executable stood in `folder`: every
+// answer but the executable's path is the real one's (each member is the interface's to
+// forward, so none is left to a default).
 class PlatformInFolder : public platform::Platform {
 public:
     explicit PlatformInFolder(std::string folder)
@@ -47,6 +49,10 @@ public:
     std::string computerName() const override { return real_->computerName(); }
     std::string userName() const override { return real_->userName(); }
     bool playAlarm(const std::string& wavPath) override { return real_->playAlarm(wavPath); }
+    bool hasAudioOutput() const override { return real_->hasAudioOutput(); }
+    bool isCloseOfHiddenWindow(const char* eventType, const void* message) const override {
+        return real_->isCloseOfHiddenWindow(eventType, message);
+    }
     platform::OpenResult open(const std::string& path, const std::string& folder) override {
         return real_->open(path, folder);
     }

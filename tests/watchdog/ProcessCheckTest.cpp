@@ -137,7 +137,7 @@ TEST_F(ProcessCheckTest, ANulEndsTheEntryForNamingAsForStarting) {
 // script's marker.
 TEST_F(ProcessCheckTest, AnEntryCountsUnderItsRunningName) {
     List("C:\\A\\Atalho.lnk|C:\\A\\inicia.bat");
-    fake.runningNames = {{"C:\\A\\Atalho.lnk", "alvo.exe"},
+    fake.namedAs = {{"C:\\A\\Atalho.lnk", "alvo.exe"},
                          {"C:\\A\\inicia.bat", Script("C:\\A\\inicia.bat")}};
     fake.processes = Names{"alvo.exe", Script("C:\\A\\inicia.bat"), "inicia.bat"};
     EXPECT_TRUE(Pass().empty());
