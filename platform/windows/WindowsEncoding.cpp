@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/TextEncoding.h"
+#include "platform/windows/WindowsText.h"
 
 namespace {
 
@@ -24,3 +25,25 @@ std::string platform::AnsiToUtf8(const std::string& bytes) {
 std::string platform::Utf8ToAnsi(const std::string& utf8) {
     return Convert(utf8, CP_UTF8, CP_ACP);
 }
+
+namespace platform {
+
+std::wstring Wide(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string Utf8(const wchar_t* text, int length) {
+    if (length < 0) length = static_cast<int>(wcslen(text));
+    if (length == 0) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, length, nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, length, out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+}  // namespace platform
