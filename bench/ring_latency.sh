@@ -14,6 +14,8 @@ desk=()
 trap 'kill "${desk[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run" "$work/desk"
 cp "$exe" "$work/desk/tresmon"
+# The sound module beside it, as an install leaves it.
+cp "$(dirname "$exe")"/tresmon_sound.* "$work/desk/" 2>/dev/null || true
 
 display=":$((600 + RANDOM % 300))"
 Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp 2>/dev/null &

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "support/DeskCalls.h"
+#include "support/ProgramCopy.h"
 #include "support/VirtualDesk.h"
 
 namespace {
@@ -41,7 +42,7 @@ private slots:
         QVERIFY2(desk_->error().isEmpty(), qPrintable(desk_->error()));
         folder_ = std::make_unique<desk::ProgramFolder>();
         QVERIFY(folder_->isValid());
-        QVERIFY(QFile::copy(TRESMON_EXECUTABLE, folder_->path("tresmon")));
+        QVERIFY(CopyProgramTo(TRESMON_EXECUTABLE, folder_->path()));
     }
 
     void cleanup() {

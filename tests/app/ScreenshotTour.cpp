@@ -18,6 +18,7 @@
 #include <iterator>
 
 #include "support/CallsFileText.h"
+#include "support/ProgramCopy.h"
 #include "support/TrayIconLooks.h"
 #include "support/VirtualDesk.h"
 
@@ -58,7 +59,7 @@ public:
 
     bool start(const QByteArray& calls) {
         if (!folder_.isValid()) return false;
-        QFile::copy(TRESMON_EXECUTABLE, folder_.filePath("tresmon"));
+        CopyProgramTo(TRESMON_EXECUTABLE, folder_.path());
         QFile file(folder_.filePath("despertar.xml"));
         if (!file.open(QIODevice::WriteOnly)) return false;
         file.write(calls);

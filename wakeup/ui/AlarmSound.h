@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <QString>
+#include <memory>
+
+#include "wakeup/ui/SoundPlayer.h"
 
 // Plays a sound four times, one second apart, without blocking: each start cuts off whatever
 // this player is still playing, as several alerts share it.
@@ -10,14 +12,15 @@ class AlarmSound : public QObject {
     Q_OBJECT
 
 public:
-    explicit AlarmSound(QObject* parent = nullptr) : QObject(parent) {}
+    explicit AlarmSound(QObject* parent = nullptr);
+    ~AlarmSound() override;
     void PlayFourTimes(const QString& wavPath);
     int starts() const { return starts_; }
 
 private:
     void Start(const QString& wavPath);
 
-    QObject* effect_ = nullptr;  // a QSoundEffect, made at the first alarm: a quiet run never
-                                 // loads the sound libraries
+    // Made at the first alarm: a quiet run never loads the sound libraries.
+    std::unique_ptr<SoundPlayer> player_;
     int starts_ = 0;
 };
