@@ -166,16 +166,16 @@ void WriteSafely(const std::string& path, const std::string& bytes) {
 // that add leaves written by WriteSafely: CPU time of the process, then wall time.
 void MeasureAdd(TClientDataSet& cds, platform::Platform& platform, TDateTime day) {
     CamposDespertador campos{day, "07:30", "204", "XYZ1234", "Jornal"};
-    IncluirRegistro(cds, platform, campos);
+    IncluirRepetido(cds, platform, campos, campos.data);
     const std::string bytes = cds.SaveToXml();
     const std::string reference =
         (std::filesystem::path(WakeupFilePath(platform)).parent_path() / "reference.xml").string();
-    const auto add = [&] { IncluirRegistro(cds, platform, campos); };
+    const auto add = [&] { IncluirRepetido(cds, platform, campos, campos.data); };
     const auto write = [&] { WriteSafely(reference, bytes); };
     const SideBySide cpu = MedianSideBySideOn(CpuMilliseconds, 21, add, write);
     const SideBySide wall = MedianSideBySide(21, add, write);
     std::printf(
-        "add one call (IncluirRegistro), median CPU: %.2f ms; reference, its bytes written "
+        "add one call (IncluirRepetido, one day), median CPU: %.2f ms; reference, its bytes written "
         "safely: %.2f ms; ratio %.2f\n",
         cpu.first, cpu.second, cpu.ratio);
     std::printf("  the same, wall: %.2f ms; reference %.2f ms; ratio %.2f\n", wall.first,

@@ -68,16 +68,6 @@ LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position) {
             ValueAsInteger(value("DesStatus")) == 1};
 }
 
-std::vector<LinhaGrid> CarregarGrid(TClientDataSet& cds) {
-    std::vector<LinhaGrid> linhas;
-    cds.SetIndexName("OrdenarDataHoradx");
-    linhas.reserve(static_cast<std::size_t>(cds.RecordCount()));
-    for (int position = 0; position < cds.RecordCount(); ++position)
-        linhas.push_back(LinhaNaPosicao(cds, position));
-    if (linhas.empty()) linhas.emplace_back();
-    return linhas;
-}
-
 std::optional<int> PrimeiraChamadaDesde(const TClientDataSet& cds, std::int64_t minuto) {
     const int data = cds.FieldIndex("DesData"), hora = cds.FieldIndex("DesHora");
     if (data < 0 || hora < 0) return std::nullopt;
@@ -114,11 +104,6 @@ bool VerificarDataHora(TDateTime data, const std::string& hora, TDateTime agora)
 
 bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora) {
     return linha.minuto && *linha.minuto < MinuteOf(agora);
-}
-
-void IncluirRegistro(TClientDataSet& cds, platform::Platform& plataforma,
-                     const CamposDespertador& campos, registro::Registro* registro) {
-    IncluirRepetido(cds, plataforma, campos, campos.data, registro);
 }
 
 void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,

@@ -39,10 +39,6 @@ std::optional<std::int32_t> CodigoNumerico(const std::string& codigo);
 // The grid row of the row at `position` of the active index, the cursor left where it is.
 LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position);
 
-// Rows in date-and-time order ("OrdenarDataHoradx" is left active); one empty row for an empty
-// table.
-std::vector<LinhaGrid> CarregarGrid(TClientDataSet& cds);
-
 // The first position of the table (in date-and-time order) whose call's minute (CallMinute) is
 // `minuto` or later; nothing when none is. Rows of earlier days are passed over by a binary
 // search on the date, so a long past costs nothing.
@@ -56,8 +52,6 @@ bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora);
 
 // Each writes the table to despertar.xml after its change, and the change in `registro` (when
 // there is one) before that: a call added, changed, deleted or removed as past, each its line.
-void IncluirRegistro(TClientDataSet& cds, platform::Platform& plataforma,
-                     const CamposDespertador& campos, registro::Registro* registro = nullptr);
 // False, and nothing changed, when the code is no longer in the table.
 bool EditarRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
                     const CamposDespertador& campos, registro::Registro* registro = nullptr);

@@ -313,12 +313,6 @@ void TClientDataSet::First() {
     eof_ = order_.empty();
 }
 
-void TClientDataSet::Last() {
-    RequireActive();
-    cursor_ = order_.empty() ? 0 : order_.size() - 1;
-    eof_ = order_.empty();
-}
-
 void TClientDataSet::Next() {
     RequireActive();
     if (eof_) return;
@@ -327,24 +321,6 @@ void TClientDataSet::Next() {
         return;
     }
     ++cursor_;
-}
-
-bool TClientDataSet::FindKey(const std::vector<FieldValue>& keyValues) {
-    RequireActive();
-    const std::vector<std::size_t> keys = ActiveKeyFields();
-    const bool ci = CaseInsensitiveIndex();
-    for (std::size_t pos = 0; pos < order_.size(); ++pos) {
-        const Row& row = rows_[order_[pos]];
-        bool match = true;
-        for (std::size_t k = 0; k < keys.size() && k < keyValues.size() && match; ++k)
-            match = CompareValues(row[keys[k]], keyValues[k], ci) == 0;
-        if (match) {
-            cursor_ = pos;
-            eof_ = false;
-            return true;
-        }
-    }
-    return false;
 }
 
 bool TClientDataSet::Locate(const std::string& field, const FieldValue& value) {

@@ -90,15 +90,12 @@ public:
     void SetIndexName(const std::string& name);
     const std::string& IndexName() const { return indexName_; }
     bool Active() const { return state_ != State::Inactive; }
-    State GetState() const { return state_; }
 
     // Navigation over the active index, ascending.
     void First();
-    void Last();
     void Next();
     bool Eof() const { return eof_; }
     int RecordCount() const { return static_cast<int>(order_.size()); }
-    bool FindKey(const std::vector<FieldValue>& keyValues);
     // The first record, in the active index's order, whose `field` holds `value`; found by a
     // scan, so the active index and its order stay as they are.
     bool Locate(const std::string& field, const FieldValue& value);

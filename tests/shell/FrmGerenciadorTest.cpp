@@ -16,6 +16,7 @@
 #include "base/Registro.h"
 #include "base/ui/uFuncaoMsg.h"
 #include "shell/uFrmGerenciador.h"
+#include "support/CallTable.h"
 #include "support/CallsFileText.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
@@ -66,7 +67,7 @@ QAction* Sair(const TFrmGerenciadorExecutaveis& w) {
 void StoreCalls(platform::FakePlatform& fake, const std::vector<CamposDespertador>& calls) {
     std::unique_ptr<TClientDataSet> stored;
     CriarCDSDespertador(stored, fake);
-    for (const CamposDespertador& call : calls) IncluirRegistro(*stored, fake, call);
+    for (const CamposDespertador& call : calls) AddCall(*stored, fake, call);
 }
 
 void DoubleClickTheTrayIcon(const TFrmGerenciadorExecutaveis& w) {

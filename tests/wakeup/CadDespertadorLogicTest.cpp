@@ -4,6 +4,7 @@
 #include <set>
 
 #include "base/Formats.h"
+#include "support/CallTable.h"
 #include "support/CallsFileText.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
@@ -57,11 +58,11 @@ protected:
         CriarCDSDespertador(cds, fake);
     }
     void Add(TDateTime data, const char* hora, const char* apto) {
-        IncluirRegistro(*cds, fake, {data, hora, apto, "", ""});
+        AddCall(*cds, fake, {data, hora, apto, "", ""});
     }
     std::vector<std::string> Rooms() {
         std::vector<std::string> rooms;
-        for (const auto& linha : CarregarGrid(*cds)) rooms.push_back(linha.apto);
+        for (const auto& linha : GridRows(*cds)) rooms.push_back(linha.apto);
         return rooms;
     }
 
@@ -71,7 +72,7 @@ protected:
 };
 
 TEST_F(EditorTableTest, EmptyTableGivesOneEmptyRow) {
-    const auto linhas = CarregarGrid(*cds);
+    const auto linhas = GridRows(*cds);
     ASSERT_EQ(linhas.size(), 1u);
     EXPECT_TRUE(linhas[0].vazia());
 }
@@ -80,7 +81,7 @@ TEST_F(EditorTableTest, RowsComeInDateAndTimeOrderWithTheirCells) {
     Add(kHoje + 1, "06:00", "3");
     Add(kHoje, "07:30", "1");
     Add(kHoje, "09:00", "2");
-    const auto linhas = CarregarGrid(*cds);
+    const auto linhas = GridRows(*cds);
     ASSERT_EQ(linhas.size(), 3u);
     EXPECT_EQ(linhas[0].codigo, "2");
     EXPECT_EQ(linhas[0].data, "10/05/2024");
@@ -147,7 +148,7 @@ TEST_F(EditorTableTest, ACallForSeveralMornings) {
         IncluirRepetido(*cds, fake, {c.data, "06:45", "305", "ABC1D23", "Café"}, c.ate);
         EXPECT_EQ(fake.filesReplaced, savesBefore + 1) << "one save for all";
         std::vector<std::string> dias, codigos;
-        for (const auto& linha : CarregarGrid(*cds)) {
+        for (const auto& linha : GridRows(*cds)) {
             dias.push_back(linha.data);
             codigos.push_back(linha.codigo);
             EXPECT_EQ(linha.hora, "06:45");
@@ -218,10 +219,11 @@ TEST_F(EditorTableTest, PurgeLeavesTheFileTheSavesOneByOneLeft) {
         SCOPED_TRACE(scale == 1 ? "codes close together" : "codes far apart");
         const auto table = emptyTable();
         fill(*table, scale);
-        for (const LinhaGrid& linha : CarregarGrid(*table)) {
+        for (const LinhaGrid& linha : GridRows(*table)) {
             if (!LinhaUltrapassada(linha, kAgora)) continue;
             table->SetIndexName("OrdenarCodigodx");
-            ASSERT_TRUE(table->FindKey({static_cast<std::int32_t>(std::stoi(linha.codigo))}));
+            ASSERT_TRUE(
+                table->Locate("DesCodigo", static_cast<std::int32_t>(std::stoi(linha.codigo))));
             table->Delete();
             SalvarDados(*table, fake);
         }
@@ -288,7 +290,7 @@ TEST_F(EditorTableTest, APurgeWhoseSaveFailsIsSavedByTheNextSave) {
     std::unique_ptr<TClientDataSet> reloaded;
     CriarCDSDespertador(reloaded, fake);
     std::vector<std::string> rooms;
-    for (const auto& linha : CarregarGrid(*reloaded)) rooms.push_back(linha.apto);
+    for (const auto& linha : GridRows(*reloaded)) rooms.push_back(linha.apto);
     EXPECT_EQ(rooms, (std::vector<std::string>{"amanha", "depois"}));
 }
 
@@ -346,7 +348,7 @@ TEST_F(EditorTableTest, EverySaveWritesWhatAWholeRewriteWrites) {
                 switch (op) {
                     case 0:
                     case 1:
-                        IncluirRegistro(*cds, fake, fields());
+                        AddCall(*cds, fake, fields());
                         break;
                     case 2: {
                         const CamposDespertador c = fields();

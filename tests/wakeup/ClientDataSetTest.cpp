@@ -65,7 +65,8 @@ TEST_F(ClientDataSetTest, InsertKeepsTheActiveIndexOrder) {
 TEST_F(ClientDataSetTest, NavigationAtTheEnds) {
     Add(1, d1, h7, "a");
     Add(2, d2, h7, "b");
-    cds.Last();
+    cds.First();
+    cds.Next();
     EXPECT_FALSE(cds.Eof());
     EXPECT_EQ(cds.FieldByName("Codigo").AsInteger(), 2);
     cds.Next();
@@ -74,18 +75,6 @@ TEST_F(ClientDataSetTest, NavigationAtTheEnds) {
     EXPECT_TRUE(cds.Eof());
     cds.First();
     EXPECT_EQ(cds.FieldByName("Codigo").AsInteger(), 1);
-}
-
-TEST_F(ClientDataSetTest, FindKeyOnBothIndexes) {
-    Add(7, d2, h9, "x");
-    Add(5, d1, h7, "y");
-    cds.SetIndexName("PorCodigo");
-    ASSERT_TRUE(cds.FindKey({std::int32_t{7}}));
-    EXPECT_EQ(cds.FieldByName("Apto").AsString(), "x");
-    EXPECT_FALSE(cds.FindKey({std::int32_t{6}}));
-    cds.SetIndexName("PorData");
-    ASSERT_TRUE(cds.FindKey({d1, h7}));
-    EXPECT_EQ(cds.FieldByName("Codigo").AsInteger(), 5);
 }
 
 TEST_F(ClientDataSetTest, EditMovesTheRowToItsNewPlace) {
@@ -116,11 +105,11 @@ TEST_F(ClientDataSetTest, DeleteRemovesTheCurrentRow) {
     Add(2, d1, h9, "b");
     Add(3, d2, h7, "c");
     cds.SetIndexName("PorCodigo");
-    ASSERT_TRUE(cds.FindKey({std::int32_t{2}}));
+    ASSERT_TRUE(cds.Locate("Codigo", std::int32_t{2}));
     cds.Delete();
     EXPECT_EQ(cds.FieldByName("Codigo").AsInteger(), 3);  // the next row takes its place
     EXPECT_EQ(Codes(), (std::vector<int>{1, 3}));
-    cds.Last();
+    ASSERT_TRUE(cds.Locate("Codigo", std::int32_t{3}));
     cds.Delete();
     cds.First();
     cds.Delete();

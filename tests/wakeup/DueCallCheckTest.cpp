@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/Formats.h"
+#include "support/CallTable.h"
 #include "support/FakePlatform.h"
 #include "support/MockClock.h"
 #include "support/TempFolder.h"
@@ -86,11 +87,8 @@ protected:
     }
     DueCallCheck Check(TDateTime start) { return DueCallCheck(fake, clock, ui, start); }
     int StatusOf(int codigo) {
-        cds->SetIndexName("OrdenarCodigodx");
-        const bool found = cds->FindKey({std::int32_t{codigo}});
-        const int status = found ? cds->FieldByName("DesStatus").AsInteger() : -1;
-        cds->SetIndexName("OrdenarDataHoradx");
-        return status;
+        const bool found = cds->Locate("DesCodigo", std::int32_t{codigo});
+        return found ? cds->FieldByName("DesStatus").AsInteger() : -1;
     }
 
     TempFolder folder;
@@ -431,12 +429,12 @@ TEST_F(DueCallCheckTest, ChangesWhileABoxIsOpenNeitherDelayNorSkipACall) {
     } cases[] = {
         {"a call added after them",
          [&](TClientDataSet& t) {
-             IncluirRegistro(t, fake, {kDia + 1, "09:00", "909", "", ""});
+             AddCall(t, fake, {kDia + 1, "09:00", "909", "", ""});
          },
          {"Despertar Apto 101", "Despertar Apto 102", "Despertar Apto 103"}},
         {"a call added before them",
          [&](TClientDataSet& t) {
-             IncluirRegistro(t, fake, {kDia, "06:00", "600", "", ""});
+             AddCall(t, fake, {kDia, "06:00", "600", "", ""});
          },
          {"Despertar Apto 101", "Despertar Apto 102", "Despertar Apto 103"}},
         {"the next one deleted",

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/Formats.h"
+#include "support/CallTable.h"
 #include "support/FakePlatform.h"
 #include "support/MockClock.h"
 #include "support/TempFolder.h"
@@ -70,7 +71,7 @@ protected:
     }
     // The call at 07:00 today in room 305, rung by the check.
     void Tocar(int segundos, int passo = 1) {
-        IncluirRegistro(*cds, fake, {kDia, "07:00", "305", "", ""});
+        AddCall(*cds, fake, {kDia, "07:00", "305", "", ""});
         ui.segundos = segundos;
         ui.passo = passo;
         DueCallCheck check(fake, clock, ui, kAgora - 1.0 / 1440, &registro);
@@ -94,9 +95,7 @@ struct Caso {
 TEST_F(RegistroDasChamadasTest, EachEventItsLines) {
     const CamposDespertador chamada{kDia, "07:30", "305", "ABC1D23", "CAFÉ"};
     const Caso casos[] = {
-        {"added",
-         [&] { IncluirRegistro(*cds, fake, chamada, &registro); },
-         {{"incluído", "1", "305", ""}}},
+        {"added", [&] { AddCall(*cds, fake, chamada, &registro); }, {{"incluído", "1", "305", ""}}},
         {"added for three mornings",
          [&] { IncluirRepetido(*cds, fake, chamada, kDia + 2, &registro); },
          {{"incluído", "1", "305", "repetido até 15/12/2026"},
@@ -104,34 +103,34 @@ TEST_F(RegistroDasChamadasTest, EachEventItsLines) {
           {"incluído", "3", "305", "repetido até 15/12/2026"}}},
         {"changed",
          [&] {
-             IncluirRegistro(*cds, fake, chamada);
+             AddCall(*cds, fake, chamada);
              EditarRegistro(*cds, fake, 1, {kDia, "07:45", "306", "ABC1D23", "CAFÉ"}, &registro);
          },
          {{"alterado", "1", "306", "Hora: 07:30 \u2192 07:45; Apto: 305 \u2192 306"}}},
         {"changed to the same",
          [&] {
-             IncluirRegistro(*cds, fake, chamada);
+             AddCall(*cds, fake, chamada);
              EditarRegistro(*cds, fake, 1, chamada, &registro);
          },
          {{"alterado", "1", "305", "nada mudou"}}},
         {"two deleted at once",
          [&] {
-             IncluirRegistro(*cds, fake, chamada);
-             IncluirRegistro(*cds, fake, {kDia, "08:00", "410", "", ""});
+             AddCall(*cds, fake, chamada);
+             AddCall(*cds, fake, {kDia, "08:00", "410", "", ""});
              ExcluirRegistros(*cds, fake, {cds->IdAt(0), cds->IdAt(1)}, &registro);
          },
          {{"excluído", "1", "305", ""}, {"excluído", "2", "410", ""}}},
         {"the past ones removed, the rest kept",
          [&] {
-             IncluirRegistro(*cds, fake, {kDia - 1, "22:00", "101", "", ""});
-             IncluirRegistro(*cds, fake, chamada);
+             AddCall(*cds, fake, {kDia - 1, "22:00", "101", "", ""});
+             AddCall(*cds, fake, chamada);
              RemoverUltrapassados(*cds, fake, kAgora, -1, &registro);
          },
          {{"removido como ultrapassado", "1", "101", ""}}},
         {"a save refused",
          [&] {
              fake.failReplaceFile = true;
-             EXPECT_THROW(IncluirRegistro(*cds, fake, chamada, &registro), ErroAoGravar);
+             EXPECT_THROW(AddCall(*cds, fake, chamada, &registro), ErroAoGravar);
          },
          {{"incluído", "1", "305", ""},
           {"gravação recusada", "", "",
@@ -191,8 +190,8 @@ TEST_F(RegistroDasChamadasTest, ARecordThatCannotBeWrittenStopsNoCall) {
     registro::Registro semDisco(fake, clock, folder.path(),
                                 [&](const std::string& aviso) { avisos.push_back(aviso); });
     fake.failAppend = true;
-    IncluirRegistro(*cds, fake, {kDia, "07:00", "305", "", ""}, &semDisco);
-    IncluirRegistro(*cds, fake, {kDia, "07:00", "410", "", ""}, &semDisco);
+    AddCall(*cds, fake, {kDia, "07:00", "305", "", ""}, &semDisco);
+    AddCall(*cds, fake, {kDia, "07:00", "410", "", ""}, &semDisco);
     ui.segundos = 70;
     DueCallCheck check(fake, clock, ui, kAgora - 1.0 / 1440, &semDisco);
     check.VerificarDespertador(*cds);

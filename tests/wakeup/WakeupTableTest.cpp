@@ -4,6 +4,7 @@
 
 #include "base/Formats.h"
 #include "base/TextCodec.h"
+#include "support/CallTable.h"
 #include "support/CallsFileText.h"
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
@@ -361,7 +362,7 @@ TEST_F(WakeupTableTest, OddNamesAndUnreadValuesSurviveLoadAndSave) {
     // Through the file, the way the program loads and saves it.
     folder.write("despertar.xml", fixture);
     auto table = Create();
-    const std::vector<LinhaGrid> linhas = CarregarGrid(*table);
+    const std::vector<LinhaGrid> linhas = GridRows(*table);
     ASSERT_EQ(linhas.size(), 2u);
     EXPECT_EQ(linhas[1].data, "2099-12-31");
     EXPECT_EQ(linhas[1].codigo, "abc");
@@ -439,7 +440,7 @@ TEST_F(WakeupTableTest, CodigoGenerator) {
     EXPECT_EQ(CodigoGenerator(*cds), 6);
     Add(*cds, {6, day, EncodeTime(9, 0, 0, 0), "", "", "", 0});
     cds->SetIndexName("OrdenarCodigodx");
-    ASSERT_TRUE(cds->FindKey({std::int32_t{6}}));
+    ASSERT_TRUE(cds->Locate("DesCodigo", std::int32_t{6}));
     cds->Delete();
     EXPECT_EQ(CodigoGenerator(*cds), 6);
 }

@@ -19,6 +19,7 @@
 
 #include "base/Formats.h"
 #include "base/Registro.h"
+#include "support/CallTable.h"
 #include "support/CallsFileText.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
@@ -331,10 +332,9 @@ private slots:
     // "Localizar" keeps the rows whose room, plate or notes hold what is typed; Esc clears it.
     void localizarKeepsTheRowsThatHoldIt() {
         for (int i = 0; i < 300; ++i)
-            IncluirRegistro(
-                *cds_, *fake_,
-                {kHoje + 1 + i / 100, i % 2 ? "06:00" : "07:30", std::to_string(100 + i),
-                 i == 187 ? "ABC1D23" : "", i == 42 ? "TÁXI" : ""});
+            AddCall(*cds_, *fake_,
+                    {kHoje + 1 + i / 100, i % 2 ? "06:00" : "07:30", std::to_string(100 + i),
+                     i == 187 ? "ABC1D23" : "", i == 42 ? "TÁXI" : ""});
         Open();
         auto* localizar = Child<QLineEdit>(form_.get(), "edtLocalizar");
         QTest::keyClicks(localizar, "287");
@@ -355,9 +355,9 @@ private slots:
     void theGridOpensAtTheCurrentHour() {
         for (int h = 0; h < 24; ++h)
             for (int m = 0; m < 60; m += 10)
-                IncluirRegistro(*cds_, *fake_,
-                                {kHoje, FormatDateTime("hh:nn", EncodeTime(h, m, 0, 0)),
-                                 std::to_string(h * 100 + m), "", ""});
+                AddCall(*cds_, *fake_,
+                        {kHoje, FormatDateTime("hh:nn", EncodeTime(h, m, 0, 0)),
+                         std::to_string(h * 100 + m), "", ""});
         Open();
         QCOMPARE(Cell(Grid()->currentIndex().row(), cCOL_HORA), QStringLiteral("10:00"));
     }
@@ -589,7 +589,7 @@ private slots:
         CheckMirrorsTable();
 
         cds_->SetIndexName("OrdenarCodigodx");
-        QVERIFY(cds_->FindKey({std::int32_t{2}}));
+        QVERIFY(cds_->Locate("DesCodigo", std::int32_t{2}));
         QCOMPARE(cds_->FieldByName("DesHora").AsDateTime(), EncodeTime(13, 0, 0, 0));
         QCOMPARE(cds_->FieldByName("DesStatus").AsInteger(), 0);
     }
@@ -712,7 +712,7 @@ private slots:
         btnIncluir()->click();
         CheckMirrorsTable();
         QStringList inTable;
-        for (const LinhaGrid& linha : CarregarGrid(*cds_))
+        for (const LinhaGrid& linha : GridRows(*cds_))
             inTable << QString::fromStdString(linha.apto);
         QCOMPARE(inTable, aptos);
         TClientDataSet reloaded;
@@ -906,7 +906,7 @@ private:
         form_->Preparar();
     }
     void Add(TDateTime data, const char* hora, const char* apto) {
-        IncluirRegistro(*cds_, *fake_, {data, hora, apto, "", ""});
+        AddCall(*cds_, *fake_, {data, hora, apto, "", ""});
     }
     void MarkGiven(TDateTime data, const char* hora) {
         const CamposTabela f(*cds_);
@@ -951,7 +951,7 @@ private:
     void SetCurrent(int row) { Grid()->setCurrentIndex(Grid()->model()->index(row, cCOL_DATA)); }
     // The grid shows exactly what a reload from the table would show.
     void CheckMirrorsTable() {
-        const std::vector<LinhaGrid> fromTable = CarregarGrid(*cds_);
+        const std::vector<LinhaGrid> fromTable = GridRows(*cds_);
         QCOMPARE(Rows(), int(fromTable.size()));
         for (std::size_t r = 0; r < fromTable.size(); ++r) {
             QCOMPARE(Cell(int(r), cCOL_CODIGO).toStdString(), fromTable[r].codigo);

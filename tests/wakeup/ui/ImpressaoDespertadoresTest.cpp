@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "base/Formats.h"
+#include "support/CallTable.h"
 #include "support/FakePlatform.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
@@ -60,11 +61,11 @@ private slots:
         fake.exePath = folder.file("tresmon");
         std::unique_ptr<TClientDataSet> cds;
         CriarCDSDespertador(cds, fake);
-        IncluirRegistro(*cds, fake, {kDia, "23:00", "412", "", "TÁXI ÀS 23H30"});
-        IncluirRegistro(*cds, fake, {kDia + 1, "06:00", "999", "", "OUTRO DIA"});
-        IncluirRegistro(*cds, fake, {kDia, "06:15", "305", "ABC1D23", "CAFÉ & JORNAL"});
-        IncluirRegistro(*cds, fake, {kDia, "08:30", "101", "", ""});
-        IncluirRegistro(*cds, fake, {kDia - 1, "08:30", "998", "", "ONTEM"});
+        AddCall(*cds, fake, {kDia, "23:00", "412", "", "TÁXI ÀS 23H30"});
+        AddCall(*cds, fake, {kDia + 1, "06:00", "999", "", "OUTRO DIA"});
+        AddCall(*cds, fake, {kDia, "06:15", "305", "ABC1D23", "CAFÉ & JORNAL"});
+        AddCall(*cds, fake, {kDia, "08:30", "101", "", ""});
+        AddCall(*cds, fake, {kDia - 1, "08:30", "998", "", "ONTEM"});
         // 06:15 rang and was answered 38 seconds later; the record's other lines (another
         // call's, the day before's) are no part of it.
         std::vector<registro::Evento> eventos;
@@ -128,9 +129,9 @@ private slots:
         std::unique_ptr<TClientDataSet> cds;
         CriarCDSDespertador(cds, fake);
         for (int i = 0; i < 120; ++i)
-            IncluirRegistro(*cds, fake,
-                            {kDia, FormatDateTime("hh:nn", EncodeTime(i / 6, i % 6 * 10, 0, 0)),
-                             std::to_string(100 + i), "", ""});
+            AddCall(*cds, fake,
+                    {kDia, FormatDateTime("hh:nn", EncodeTime(i / 6, i % 6 * 10, 0, 0)),
+                     std::to_string(100 + i), "", ""});
         const auto lista = ListaDoDia(*cds, kDia, kAgora);
         const QString documento = impressao::DocumentoDaLista(
             lista, QDate(2026, 3, 14), QStringLiteral("RECEPCAO-01"), kAgora);

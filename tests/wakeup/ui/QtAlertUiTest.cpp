@@ -88,7 +88,8 @@ private slots:
         answer.start();
         QElapsedTimer open;
         open.start();
-        ui.MsgAtencao("Data e Hora: 10/05/24 07:30 Obs.: ", "Despertar Apto 7", {}, [&] { ++looks; });
+        ui.MsgAtencao("Data e Hora: 10/05/24 07:30 Obs.: ", "Despertar Apto 7", {},
+                      [&] { ++looks; });
         QVERIFY(atAnswer >= 2);
         QCOMPARE(looks, atAnswer);
         QVERIFY2(open.elapsed() >= 1500, "looked more often than each second");
