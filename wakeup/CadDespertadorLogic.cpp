@@ -103,7 +103,7 @@ bool VerificarDataHora(TDateTime data, const std::string& hora, TDateTime agora)
 }
 
 bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora) {
-    return linha.minuto && *linha.minuto < MinuteOf(agora);
+    return linha.minuto && IsPast(*linha.minuto, MinuteOf(agora));
 }
 
 void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
@@ -200,7 +200,7 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TD
             return false;
         const auto minuto =
             CallMinute(row[static_cast<std::size_t>(data)], row[static_cast<std::size_t>(hora)]);
-        const bool passado = minuto && *minuto < minutoAgora;
+        const bool passado = minuto && IsPast(*minuto, minutoAgora);
         // Gone from the file, kept in the record.
         if (passado && registro != nullptr)
             removidas.push_back(EventoDaChamada(cds, row, registro::kRemovido));

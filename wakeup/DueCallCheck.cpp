@@ -46,7 +46,7 @@ std::int64_t EarliestPendingFrom(const TClientDataSet& cds, std::int64_t from) {
     std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
     for (int i = 0; i < cds.RecordCount(); ++i) {
         const auto minute = PendingMinute(cds.RowAt(i), *fields);
-        if (minute && *minute >= from && *minute < earliest) earliest = *minute;
+        if (minute && !IsPast(*minute, from) && *minute < earliest) earliest = *minute;
     }
     return earliest;
 }
@@ -109,7 +109,8 @@ std::vector<std::uint64_t> DueCallCheck::CallsDue(const TClientDataSet& cds,
     if (!fields) return due;
     for (int i = 0; i < cds.RecordCount(); ++i) {
         const auto minute = PendingMinute(cds.RowAt(i), *fields);
-        if (minute && *minute <= now && *minute >= firstMinute_) due.push_back(cds.IdAt(i));
+        if (minute && HasCome(*minute, now) && !IsPast(*minute, firstMinute_))
+            due.push_back(cds.IdAt(i));
     }
     return due;
 }
@@ -118,7 +119,7 @@ bool DueCallCheck::CurrentIsDue(TClientDataSet& cds, std::int64_t now) const {
     const auto fields = FieldsOf(cds);
     if (!fields) return false;
     const auto minute = PendingMinute(cds.RowAt(cds.RecNo() - 1), *fields);
-    return minute && *minute <= now && *minute >= firstMinute_;
+    return minute && HasCome(*minute, now) && !IsPast(*minute, firstMinute_);
 }
 
 void DueCallCheck::Ring(TClientDataSet& cds) {
@@ -186,7 +187,7 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
     // The clock moves on only while a box is open, so it is read again after each one.
     std::int64_t now = ReadClock();
     if (nextDue_.table == &cds && nextDue_.generation == cds.Generation() &&
-        nextDue_.from == firstMinute_ && nextDue_.minute > now)
+        nextDue_.from == firstMinute_ && !HasCome(nextDue_.minute, now))
         return;
     // A call whose minute came while a box was open rings when it closes: the list is taken
     // again until nothing is due.

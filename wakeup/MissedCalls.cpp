@@ -47,11 +47,16 @@ std::vector<ChamadaPerdida> DespertadoresNaoDados(TClientDataSet& cds, TDateTime
     std::vector<ChamadaPerdida> perdidas;
     const CamposTabela f(cds);
     for (cds.First(); !cds.Eof(); cds.Next()) {
-        if (f.status.AsInteger() != 0 || f.data.IsNull()) continue;
+        if (f.status.AsInteger() != 0) continue;
+        const Row& row = cds.RowAt(cds.RecNo() - 1);
+        const auto minute = CallMinute(row[static_cast<std::size_t>(cds.FieldIndex("DesData"))],
+                                       row[static_cast<std::size_t>(cds.FieldIndex("DesHora"))]);
+        // Past at the start, within the day before it.
+        if (!minute || !IsPast(*minute, startMinute) ||
+            IsPast(*minute, startMinute - kMinutosPorDia))
+            continue;
         const TDateTime momento =
             static_cast<TDateTime>(DayOf(f.data.AsDateTime())) + f.hora.AsDateTime();
-        const std::int64_t minute = MinuteOf(momento);
-        if (minute < startMinute - kMinutosPorDia || minute >= startMinute) continue;
         perdidas.push_back({momento, f.apto.AsString(), f.placa.AsString(), f.obs.AsString(),
                             f.codigo.AsString()});
     }
