@@ -1,0 +1,26 @@
+# Run at build time (cmake -P): writes OUT, a CTest file with one case per test function of the
+# Qt Test executable EXE, as its own "-functions" lists them, each named PREFIX.<function> and
+# given PROPERTIES; LONGER ("<function> <seconds>") gives one case a longer timeout.
+set(ENV{QT_QPA_PLATFORM} offscreen)
+execute_process(COMMAND "${EXE}" -functions OUTPUT_VARIABLE listed RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${EXE} -functions failed: ${result}")
+endif()
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" functions "${listed}")
+if(NOT functions)
+    message(FATAL_ERROR "${EXE} lists no test function")
+endif()
+set(cases "")
+foreach(function IN LISTS functions)
+    string(REPLACE "()" "" name "${function}")
+    string(APPEND cases "add_test([=[${PREFIX}.${name}]=] [=[${EXE}]=] ${name})\n"
+                        "set_tests_properties([=[${PREFIX}.${name}]=] PROPERTIES ${PROPERTIES})\n")
+endforeach()
+if(LONGER)
+    separate_arguments(longer UNIX_COMMAND "${LONGER}")
+    list(GET longer 0 name)
+    list(GET longer 1 seconds)
+    string(APPEND cases "set_tests_properties([=[${PREFIX}.${name}]=] PROPERTIES TIMEOUT ${seconds})\n")
+endif()
+file(WRITE "${OUT}.new" "${cases}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
