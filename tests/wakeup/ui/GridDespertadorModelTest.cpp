@@ -1,0 +1,104 @@
+// The call editor's grid model through every change the editor tells it of, beside the table it
+// shows: the rows, in the table's order, the one being edited left out, the filter's rows only,
+// one empty placeholder row when nothing shows.
+#include <QTest>
+#include <memory>
+#include <random>
+
+#include "base/Formats.h"
+#include "support/CallTable.h"
+#include "support/FakePlatform.h"
+#include "support/MockClock.h"
+#include "support/TempFolder.h"
+#include "wakeup/ui/GridDespertadorModel.h"
+
+using namespace wakeup;
+
+class GridDespertadorModelTest : public QObject {
+    Q_OBJECT
+
+private:
+    // The rooms the model shows, in its rows.
+    static QStringList Shown(const GridDespertadorModel& model) {
+        QStringList rooms;
+        for (int row = 0; row < model.rowCount(); ++row)
+            rooms << model.data(model.index(row, cCOL_APTO), Qt::DisplayRole).toString();
+        return rooms;
+    }
+    // The rooms the table holds in its order, but the hidden one, those holding `filter`.
+    static QStringList Expected(TClientDataSet& cds, int hidden, const QString& filter) {
+        QStringList rooms;
+        for (int position = 0; position < cds.RecordCount(); ++position) {
+            const LinhaGrid linha = LinhaNaPosicao(cds, position);
+            const QString apto = QString::fromStdString(linha.apto);
+            const bool match =
+                filter.isEmpty() ||
+                QString::fromStdString(linha.apto + "\n" + linha.placa + "\n" + linha.obs)
+                    .contains(filter, Qt::CaseInsensitive);
+            if (position != hidden && match) rooms << apto;
+        }
+        if (rooms.isEmpty()) rooms << QString();  // the placeholder
+        return rooms;
+    }
+
+private slots:
+    void everyChangeShowsTheTablesRows() {
+        AppFormats() = FormatSettings{};
+        TempFolder folder;
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        std::unique_ptr<TClientDataSet> cds;
+        CriarCDSDespertador(cds, fake);
+        MockClock clock(EncodeDate(2024, 5, 10) + EncodeTime(10, 0, 0, 0));
+        GridDespertadorModel model(clock, *cds, nullptr);
+        model.Reset();
+        std::mt19937 random(7);
+        const auto pick = [&](int n) { return static_cast<int>(random() % unsigned(n)); };
+        int hidden = -1;
+        QString filter;
+        for (int step = 0; step < 300; ++step) {
+            switch (pick(6)) {
+                case 0:
+                case 1: {  // added, and shown in its place
+                    AddCall(*cds, fake,
+                            {EncodeDate(2024, 5, 9 + pick(3)), pick(2) ? "07:00" : "09:30",
+                             std::to_string(100 + pick(50)), "", pick(3) ? "" : "Táxi"});
+                    model.InsertLinha(cds->RecNo() - 1);
+                    hidden = -1;  // with a row hidden, a reload: it shows again
+                    break;
+                }
+                case 2: {  // deleted from the grid
+                    const int row = pick(model.rowCount());
+                    const std::uint64_t id = model.IdOf(row);
+                    if (id == 0 || !cds->GotoId(id)) break;
+                    cds->Delete();
+                    model.RemoveLinha(row);
+                    hidden = -1;  // the one hidden shows again, as after any reload
+                    break;
+                }
+                case 3: {  // taken up for an edit
+                    const int row = pick(model.rowCount());
+                    if (model.IdOf(row) == 0) break;
+                    model.HideLinha(row);
+                    hidden = model.HiddenPosition();
+                    break;
+                }
+                case 4:  // a reload: the edited row shows again
+                    model.Reset();
+                    hidden = -1;
+                    break;
+                default:
+                    filter = pick(3) == 0 ? QStringLiteral("táxi")
+                             : pick(2)    ? QString()
+                                          : QString::number(100 + pick(50));
+                    model.SetFiltro(filter);
+                    break;
+            }
+            QCOMPARE(model.HiddenPosition(), hidden);
+            QCOMPARE(Shown(model), Expected(*cds, hidden, filter));
+        }
+    }
+};
+
+QTEST_MAIN(GridDespertadorModelTest)
+#include "GridDespertadorModelTest.moc"
