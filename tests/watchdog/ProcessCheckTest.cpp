@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "base/Formats.h"
 #include "platform/TextEncoding.h"
 #include "support/FakePlatform.h"
@@ -138,7 +140,7 @@ TEST_F(ProcessCheckTest, ANulEndsTheEntryForNamingAsForStarting) {
 TEST_F(ProcessCheckTest, AnEntryCountsUnderItsRunningName) {
     List("C:\\A\\Atalho.lnk|C:\\A\\inicia.bat");
     fake.namedAs = {{"C:\\A\\Atalho.lnk", "alvo.exe"},
-                         {"C:\\A\\inicia.bat", Script("C:\\A\\inicia.bat")}};
+                    {"C:\\A\\inicia.bat", Script("C:\\A\\inicia.bat")}};
     fake.processes = Names{"alvo.exe", Script("C:\\A\\inicia.bat"), "inicia.bat"};
     EXPECT_TRUE(Pass().empty());
     fake.processes = Names{"Atalho.lnk", "inicia.bat", Script("C:\\B\\inicia.bat")};
@@ -198,6 +200,40 @@ TEST_F(ProcessCheckTest, ListChangesTakeEffectAtTheNextPass) {
     List("C:\\A\\dois.exe");
     Pass();
     EXPECT_EQ(OpenedPaths(), (std::vector<std::string>{"C:\\A\\um.exe", "C:\\A\\dois.exe"}));
+}
+
+// The list is parsed again only when setup.ini's bytes changed: over random lists, rewritten
+// the same or changed between passes, a check that keeps its list starts what a check made
+// afresh for each pass starts, with some programs running and others not.
+TEST_F(ProcessCheckTest, AKeptListStartsWhatAFreshCheckStarts) {
+    const std::vector<std::string> names = {"um.exe", "dois.exe",       "tres.exe",
+                                            "Um.EXE", "\"quatro.exe\"", ""};
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        ProcessCheck kept{fake, clock};
+        std::string list;
+        for (int pass = 0; pass < 40; ++pass) {
+            if (random() % 3 != 0) {  // else setup.ini stays as it was
+                list.clear();
+                for (unsigned n = random() % 5; n > 0; --n)
+                    list += (list.empty() ? "" : "|") + std::string("C:\\A\\") +
+                            names[random() % names.size()];
+            }
+            List(list);
+            Names running;
+            for (const char* name : {"um.exe", "tres.exe"})
+                if (random() % 2) running.push_back(name);
+            fake.processes = running;
+            fake.opened.clear();
+            kept.ProgramaAberto();
+            const std::vector<std::string> fromKept = OpenedPaths();
+            fake.opened.clear();
+            ProcessCheck fresh{fake, clock};
+            fresh.ProgramaAberto();
+            ASSERT_EQ(fromKept, OpenedPaths()) << "pass " << pass << ": " << list;
+        }
+    }
 }
 
 }  // namespace
