@@ -216,9 +216,11 @@ TEST_F(ProcessCheckTest, AKeptListStartsWhatAFreshCheckStarts) {
         for (int pass = 0; pass < 40; ++pass) {
             if (random() % 3 != 0) {  // else setup.ini stays as it was
                 list.clear();
-                for (unsigned n = random() % 5; n > 0; --n)
-                    list += (list.empty() ? "" : "|") + std::string("C:\\A\\") +
-                            names[random() % names.size()];
+                for (unsigned n = random() % 5; n > 0; --n) {
+                    if (!list.empty()) list += '|';
+                    list += "C:\\A\\";
+                    list += names[random() % names.size()];
+                }
             }
             List(list);
             Names running;
