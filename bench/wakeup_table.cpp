@@ -24,6 +24,7 @@
 #include "Median.h"
 #include "app/PlatformClock.h"
 #include "base/FileIO.h"
+#include "platform/Memory.h"
 #include "support/PlatformInFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/DueCallCheck.h"
@@ -383,6 +384,8 @@ void MeasureHostile() {
     big += "\"/></ROWDATA></DATAPACKET>";
     TClientDataSet cds;
     cds.LoadFromXml(big, "despertar.xml");
+    // Freed pages back to the system first, so the save's own show in the peak.
+    platform::ReturnFreedMemory();
     ResetPeak();
     const Resident before = ReadResident();
     const std::string& saved = cds.SaveToXml();
