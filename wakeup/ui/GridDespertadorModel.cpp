@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 
@@ -32,9 +33,16 @@ wakeup::LinhaGrid GridDespertadorModel::Linha(int row) const {
 }
 
 int GridDespertadorModel::RowOf(int position) const {
-    for (int row = 0; row < Shown(); ++row)
-        if (Position(row) == position) return row;
-    return -1;
+    // Position() read backwards: the filter's positions are in ascending order, and without a
+    // filter a row is its position, less one past the hidden row.
+    if (filtering_) {
+        const auto found = std::lower_bound(filtered_.begin(), filtered_.end(), position);
+        return found != filtered_.end() && *found == position
+                   ? static_cast<int>(found - filtered_.begin())
+                   : -1;
+    }
+    if (position < 0 || position >= rows_ || position == hidden_) return -1;
+    return hidden_ >= 0 && position > hidden_ ? position - 1 : position;
 }
 
 void GridDespertadorModel::Refilter() {

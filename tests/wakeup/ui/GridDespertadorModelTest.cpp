@@ -96,6 +96,13 @@ private slots:
             }
             QCOMPARE(model.HiddenPosition(), hidden);
             QCOMPARE(Shown(model), Expected(*cds, hidden, filter));
+            // The row of each table position: the one showing that call, found row by row.
+            for (int position = 0; position < cds->RecordCount(); ++position) {
+                int row = -1;
+                for (int r = 0; r < model.rowCount() && row < 0; ++r)
+                    if (model.IdOf(r) == cds->IdAt(position)) row = r;
+                QCOMPARE(model.RowOf(position), row);
+            }
         }
     }
 };
