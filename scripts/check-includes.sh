@@ -21,7 +21,10 @@ rank() {
 layer() {  # the layer a file or an included path belongs to
     local dir
     dir=$(dirname "$1")
-    case "$dir" in platform/*) dir=platform ;; esac
+    case "$dir" in
+        platform/*) dir=platform ;;
+        wakeup/ui/sound) dir=wakeup/ui ;;  # the player's module is part of its layer
+    esac
     echo "$dir"
 }
 

@@ -17,6 +17,7 @@
 #include <cmath>
 
 #include "base/Formats.h"
+#include "base/ScopeExit.h"
 #include "base/uFuncao.h"
 #include "base/ui/AppIcon.h"
 #include "base/ui/ErrorBox.h"
@@ -187,9 +188,8 @@ void TFrmGerenciadorExecutaveis::Abrir(platform::Platform& platform, const Clock
         FrmGerenciadorExecutaveis = new TFrmGerenciadorExecutaveis(
             platform, clock, QSystemTrayIcon::isSystemTrayAvailable());
     std::unique_ptr<TFrmGerenciadorExecutaveis> janela(FrmGerenciadorExecutaveis);
-    struct ClearGlobal {
-        ~ClearGlobal() { FrmGerenciadorExecutaveis = nullptr; }
-    } clearFirst;  // declared after `janela`, so the global is cleared before the window goes
+    // Declared after `janela`, so the global is cleared before the window goes.
+    const ScopeExit clearFirst([] { FrmGerenciadorExecutaveis = nullptr; });
     janela->CriarCDSDespertador();
     janela->ShowModal();
 }

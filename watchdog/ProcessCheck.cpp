@@ -6,6 +6,7 @@
 
 #include "base/FileIO.h"
 #include "base/Formats.h"
+#include "base/ScopeExit.h"
 #include "base/uFuncao.h"
 #include "watchdog/ExecutableListFile.h"
 #include "watchdog/RunningIndex.h"
@@ -42,10 +43,7 @@ std::vector<std::string> ProcessCheck::ProgramaAberto() {
     std::vector<std::string> log;
     if (running_) return log;  // passes never overlap
     running_ = true;
-    struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-    } done{running_};
+    const ScopeExit done([this] { running_ = false; });
 
     // The list is parsed again only when setup.ini's bytes changed, which are read at every
     // pass; what each entry runs as (a link's target, a script) is asked afresh every time.

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/ScopeExit.h"
 #include "base/ui/ErrorBox.h"
 
 CheckErrorReport::CheckErrorReport(std::function<void(const std::string&)> log)
@@ -14,9 +15,6 @@ void CheckErrorReport::Show(const std::string& message) {
     }
     boxOpen_ = true;
     logged_.clear();
-    struct Closed {
-        bool& open;
-        ~Closed() { open = false; }
-    } closed{boxOpen_};
+    const ScopeExit closed([this] { boxOpen_ = false; });
     ShowErrorBox(message);
 }

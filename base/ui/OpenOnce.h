@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <memory>
 
+#include "base/ScopeExit.h"
 #include "base/ui/ModalWindows.h"
 
 // Opens an editor window modally through its global: builds it, prepares it, shows it centred
@@ -18,10 +19,7 @@ void OpenOnce(Form*& global, Make make) {
     }
     std::unique_ptr<Form> form(make());
     global = form.get();
-    struct ClearGlobal {
-        Form*& global;
-        ~ClearGlobal() { global = nullptr; }
-    } clearFirst{global};
+    const ScopeExit clearFirst([&global] { global = nullptr; });
     // Over the window it was opened from; the unique_ptr frees it first, so the parent never does.
     form->setParent(ModalParent(), form->windowFlags());
     form->Preparar();

@@ -21,6 +21,7 @@
 #include <iterator>
 
 #include "base/Formats.h"
+#include "base/ScopeExit.h"
 #include "base/uFuncao.h"
 #include "base/ui/ErrorBox.h"
 #include "base/ui/OpenOnce.h"
@@ -415,10 +416,7 @@ void TFrmCadDespertador::btnIncluirClick() {
 }
 
 void TFrmCadDespertador::IncluirRegistro() {
-    struct BackToAdding {
-        int& mode;
-        ~BackToAdding() { mode = taIncluir; }
-    } backToAdding{FMetodoIncluirEditar};
+    const ScopeExit backToAdding([this] { FMetodoIncluirEditar = taIncluir; });
     if (!VerificarDataHora()) {
         AvisarDataHora();
         return;
@@ -611,10 +609,8 @@ void TFrmCadDespertador::ExcluirClick() {
 
 void TFrmCadDespertador::RemoverUltrapassadosClick() {
     RunGuarded([this] {
-        struct Reload {
-            TFrmCadDespertador* form;
-            ~Reload() { form->CarregarGrid(); }  // also after a failed save: the calls went
-        } reload{this};
+        // Also after a failed save: the calls went.
+        const ScopeExit reload([this] { CarregarGrid(); });
         if (TFuncao::MsgConfirma("Deseja realmente excluir os registros ultrapassados?"))
             wakeup::RemoverUltrapassados(cdsDespertador, platform_, clock_.Now(),
                                          model_->HiddenPosition(), registro_);
