@@ -17,24 +17,14 @@ cp "$exe" "$work/desk/tresmon"
 # The sound module beside it, as an install leaves it.
 cp "$(dirname "$exe")"/tresmon_sound.* "$work/desk/" 2>/dev/null || true
 
-display=":$((600 + RANDOM % 300))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp 2>/dev/null &
-desk+=($!)
-sleep 1
-DISPLAY=$display trayer --edge top --align right --widthtype request --height 32 \
-    --SetDockType false --transparent false >/dev/null 2>&1 &
-desk+=($!)
-sleep 1
+source bench/desk.sh
+start_desk "$((600 + RANDOM % 300))"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # The first call's minute: the next one, unless it begins within 20 s (the start's room).
 first=$((($(date +%s) + 20) / 60 * 60 + 60))
 {
-    printf '<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA><FIELDS>'
-    printf '<FIELD attrname="DesCodigo" fieldtype="i4"/><FIELD attrname="DesData" fieldtype="date"/>'
-    printf '<FIELD attrname="DesHora" fieldtype="time"/><FIELD attrname="DesApto" fieldtype="string" WIDTH="10"/>'
-    printf '<FIELD attrname="DesPlaca" fieldtype="string" WIDTH="20"/><FIELD attrname="DesObs" fieldtype="string" WIDTH="100"/>'
-    printf '<FIELD attrname="DesStatus" fieldtype="i4"/></FIELDS><PARAMS/></METADATA><ROWDATA>'
+    calls_file_head
     for ((i = 0; i < calls; i++)); do
         at=$((first + 60 * i))
         printf '<ROW DesCodigo="%d" DesData="%s" DesHora="%s:00000" DesApto="%d" DesPlaca="" DesObs="" DesStatus="0"/>' \

@@ -18,14 +18,8 @@ desk=()
 trap 'kill "${desk[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
 mkdir -m 700 "$work/run"
 
-display=":$((300 + RANDOM % 300))"
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp 2>/dev/null &
-desk+=($!)
-sleep 1
-DISPLAY=$display trayer --edge top --align right --widthtype request --height 32 \
-    --SetDockType false --transparent false >/dev/null 2>&1 &
-desk+=($!)
-sleep 1
+source bench/desk.sh
+start_desk "$((300 + RANDOM % 300))"
 
 # CPU time of every thread the process has, in ns; a thread may end while it is read.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {print ns + 0}'; }
@@ -89,11 +83,7 @@ cp "$exe" "$work/busy/tresmon"
 days=()
 for ((d = 0; d < 365; d++)); do days+=("$(date -d "tomorrow + $d days" +%Y%m%d)"); done
 {
-    printf '<?xml version="1.0" standalone="yes"?>  <DATAPACKET Version="2.0"><METADATA><FIELDS>'
-    printf '<FIELD attrname="DesCodigo" fieldtype="i4"/><FIELD attrname="DesData" fieldtype="date"/>'
-    printf '<FIELD attrname="DesHora" fieldtype="time"/><FIELD attrname="DesApto" fieldtype="string" WIDTH="10"/>'
-    printf '<FIELD attrname="DesPlaca" fieldtype="string" WIDTH="20"/><FIELD attrname="DesObs" fieldtype="string" WIDTH="100"/>'
-    printf '<FIELD attrname="DesStatus" fieldtype="i4"/></FIELDS><PARAMS/></METADATA><ROWDATA>'
+    calls_file_head
     for ((i = 0; i < 20000; i++)); do
         printf '<ROW DesCodigo="%d" DesData="%s" DesHora="%02d:%02d:00000" DesApto="%d" DesPlaca="" DesObs="Caf\xe9" DesStatus="0"/>' \
             $((i + 1)) "${days[i % 365]}" $((i % 24)) $((i * 7 % 60)) $((100 + i % 400))

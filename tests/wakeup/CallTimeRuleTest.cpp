@@ -4,9 +4,7 @@
 #include <string>
 
 #include "support/CallTable.h"
-#include "support/FakePlatform.h"
 #include "support/MockClock.h"
-#include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/DueCallCheck.h"
 #include "wakeup/ListaDoDia.h"
@@ -60,11 +58,9 @@ TEST(CallTimeRule, EveryUserOfTheRuleAgreesAtTheEdgeMinutes) {
     };
     for (const Edge& e : edges) {
         SCOPED_TRACE(e.name);
-        TempFolder folder;
-        platform::FakePlatform fake;
-        fake.exePath = folder.file("tresmon");
-        std::unique_ptr<TClientDataSet> cds;
-        CriarCDSDespertador(cds, fake);
+        CallTableInFolder t;
+        std::unique_ptr<TClientDataSet>& cds = t.cds;
+        platform::FakePlatform& fake = t.fake;
         AddCall(*cds, fake, {e.day, e.time, "305", "", ""});
 
         EXPECT_EQ(LinhaUltrapassada(LinhaNaPosicao(*cds, 0), e.now), e.past) << "grid";

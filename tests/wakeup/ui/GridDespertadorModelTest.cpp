@@ -5,11 +5,8 @@
 #include <memory>
 #include <random>
 
-#include "base/Formats.h"
 #include "support/CallTable.h"
-#include "support/FakePlatform.h"
 #include "support/MockClock.h"
-#include "support/TempFolder.h"
 #include "wakeup/ui/GridDespertadorModel.h"
 
 using namespace wakeup;
@@ -43,12 +40,9 @@ private:
 
 private slots:
     void everyChangeShowsTheTablesRows() {
-        AppFormats() = FormatSettings{};
-        TempFolder folder;
-        platform::FakePlatform fake;
-        fake.exePath = folder.file("tresmon");
-        std::unique_ptr<TClientDataSet> cds;
-        CriarCDSDespertador(cds, fake);
+        CallTableInFolder t;
+        TClientDataSet* cds = t.cds.get();
+        platform::FakePlatform& fake = t.fake;
         MockClock clock(EncodeDate(2024, 5, 10) + EncodeTime(10, 0, 0, 0));
         GridDespertadorModel model(clock, *cds, nullptr);
         model.Reset();

@@ -55,39 +55,9 @@ private slots:
     // in time order, each with its state and, from the record, when it rang and was answered,
     // under the heading, and the time it was printed.
     void theDaysCallsOnAPdf() {
-        AppFormats() = FormatSettings{};
-        TempFolder folder;
-        platform::FakePlatform fake;
-        fake.exePath = folder.file("tresmon");
-        std::unique_ptr<TClientDataSet> cds;
-        CriarCDSDespertador(cds, fake);
-        AddCall(*cds, fake, {kDia, "23:00", "412", "", "TÁXI ÀS 23H30"});
-        AddCall(*cds, fake, {kDia + 1, "06:00", "999", "", "OUTRO DIA"});
-        AddCall(*cds, fake, {kDia, "06:15", "305", "ABC1D23", "CAFÉ & JORNAL"});
-        AddCall(*cds, fake, {kDia, "08:30", "101", "", ""});
-        AddCall(*cds, fake, {kDia - 1, "08:30", "998", "", "ONTEM"});
-        // 06:15 rang and was answered 38 seconds later; the record's other lines (another
-        // call's, the day before's) are no part of it.
-        std::vector<registro::Evento> eventos;
-        const auto evento = [&](const char* tipo, TDateTime quando) {
-            registro::Evento e = EventoDaChamada(*cds, tipo);
-            e.quando = quando;
-            eventos.push_back(e);
-        };
-        for (cds->First(); !cds->Eof(); cds->Next()) {
-            if (cds->FieldByName("DesApto").AsString() == "305") {
-                cds->Edit();
-                cds->FieldByName("DesStatus").SetAsInteger(1);
-                cds->Post();
-                evento(registro::kIncluido, kDia - 1 + EncodeTime(22, 0, 0, 0));
-                evento(registro::kTocou, kDia + EncodeTime(6, 15, 2, 0));
-                evento(registro::kAtendido, kDia + EncodeTime(6, 15, 40, 0));
-            }
-            if (cds->FieldByName("DesApto").AsString() == "998")
-                evento(registro::kTocou, kDia - 1 + EncodeTime(8, 30, 1, 0));
-        }
-
-        const auto lista = ListaDoDia(*cds, kDia, kAgora, eventos);
+        CallTableInFolder t;
+        const std::vector<registro::Evento> eventos = AddTheDaysCalls(t, kDia);
+        const auto lista = ListaDoDia(*t.cds, kDia, kAgora, eventos);
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
         QPrinter printer(QPrinter::HighResolution);
