@@ -61,6 +61,7 @@ public:
     void ShowError(const std::string&) override {}
     void PlayAlarm(const std::string&) override {}
     void Log(const std::string&) override {}
+    void ChamadaDada() override {}
     int alerts = 0;
 };
 
@@ -176,7 +177,8 @@ void MeasureAdd(TClientDataSet& cds, platform::Platform& platform, TDateTime day
     const SideBySide cpu = MedianSideBySideOn(CpuMilliseconds, 21, add, write);
     const SideBySide wall = MedianSideBySide(21, add, write);
     std::printf(
-        "add one call (IncluirRepetido, one day), median CPU: %.2f ms; reference, its bytes written "
+        "add one call (IncluirRepetido, one day), median CPU: %.2f ms; reference, its bytes "
+        "written "
         "safely: %.2f ms; ratio %.2f\n",
         cpu.first, cpu.second, cpu.ratio);
     std::printf("  the same, wall: %.2f ms; reference %.2f ms; ratio %.2f\n", wall.first,

@@ -4,13 +4,16 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
+#include <QTableView>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "base/Formats.h"
 #include "base/Registro.h"
@@ -28,6 +31,8 @@
 #include "support/WaveBytes.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/WakeupTable.h"
+#include "wakeup/ui/GridDespertadorModel.h"
+#include "wakeup/ui/uFrmCadDespertador.h"
 
 using namespace wakeup;
 
@@ -482,6 +487,40 @@ private slots:
         QCOMPARE(room, QStringLiteral("Apto 305"));  // once more, below the text, in large type
         QVERIFY(onTop);
         QVERIFY(folder.read("despertar.xml").find("DesStatus=\"1\"") != std::string::npos);
+    }
+
+    // A call that rings while the call editor is open shows as given in the editor's grid at
+    // once: the grid is told before the box opens, not left to its next repaint.
+    void aCallRungWhileTheEditorIsOpenShowsGivenInItsGrid() {
+        TempFolder folder;
+        platform::FakePlatform fake;
+        fake.exePath = folder.file("tresmon");
+        MockClock clock(kAgora);
+        StoreCalls(fake, {{kAgora, "14:30", "305", "", ""}});
+        TFrmGerenciadorExecutaveis w(fake, clock, true);
+        w.CriarCDSDespertador();
+        ModalAnswers answers;
+        std::unique_ptr<QSignalSpy> changed;
+        int toldBeforeTheBox = -1;
+        QString mark;
+        answers.then([&](QWidget* box) {
+            toldBeforeTheBox = changed ? static_cast<int>(changed->count()) : -1;
+            const QAbstractItemModel* grid = Child<QTableView>(FrmCadDespertador, "Grid")->model();
+            mark = grid->data(grid->index(0, cCOL_APTO), Qt::ToolTipRole).toString();
+            ModalAnswers::click(QMessageBox::Ok)(box);
+        });
+        QTimer::singleShot(0, [&] {
+            QVERIFY(FrmCadDespertador != nullptr);  // the editor is open
+            changed =
+                std::make_unique<QSignalSpy>(Child<QTableView>(FrmCadDespertador, "Grid")->model(),
+                                             &QAbstractItemModel::dataChanged);
+            Tick(tmDespertador(w));
+            QTRY_COMPARE(answers.titles, QStringList{"Despertar Apto 305"});
+            FrmCadDespertador->close();
+        });
+        popMenuBandeja(w)->actions().value(0)->trigger();  // "&Despertador"; back once closed
+        QCOMPARE(toldBeforeTheBox, 1);
+        QCOMPARE(mark, QStringLiteral("Dado"));
     }
 
     // After each check the next pending call's minute is waited for to the moment: the call

@@ -50,8 +50,10 @@ public:
     void ShowError(const std::string& message) override { errors.push_back(message); }
     void PlayAlarm(const std::string& path) override { sounds.push_back(path); }
     void Log(const std::string& linha) override { log.push_back(linha); }
+    void ChamadaDada() override { given.push_back(titles.size()); }
 
     std::vector<std::string> titles, texts, errors, sounds, log;
+    std::vector<std::size_t> given;  // for each call marked given, how many boxes came before
     std::function<void()> beforeShown, duringBox;
     std::function<void(const std::function<void()>&)> waiting;
     bool neverShows = false;
@@ -383,6 +385,8 @@ TEST_F(DueCallCheckTest, TwoCallsInOneMinuteAnsweredAtOnce) {
     clock.Set(kDia + At(7, 30, 5));
     Check(kDia).VerificarDespertador(*cds);
     EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 101", "Despertar Apto 102"}));
+    // What shows the table is told of each call given before that call's box.
+    EXPECT_EQ(ui.given, (std::vector<std::size_t>{0, 1}));
 }
 
 TEST_F(DueCallCheckTest, NobodyAnsweringTheNextTickRingsTheNextCallOnTop) {

@@ -67,6 +67,10 @@ void GridDespertadorModel::Refresh() {
     endResetModel();
 }
 
+void GridDespertadorModel::StatusMudou() {
+    emit dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1));
+}
+
 void GridDespertadorModel::SetFiltro(const QString& texto) {
     filtro_ = texto.trimmed();
     filtering_ = !filtro_.isEmpty();

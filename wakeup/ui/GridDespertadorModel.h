@@ -41,6 +41,8 @@ public:
     void RemoveLinha(int row);
     // The row shown at `row` stays in the table but leaves the grid (while it is edited).
     void HideLinha(int row);
+    // A status changed in the table, no row moved: every row's marks and colours again.
+    void StatusMudou();
     // Only the rows whose room, plate or notes hold `texto` (any letter case); "" shows all.
     void SetFiltro(const QString& texto);
     // The row that shows the table position `position`; -1 when none does.

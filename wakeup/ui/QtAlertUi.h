@@ -13,20 +13,26 @@ class QtAlertUi : public wakeup::AlertUi {
 public:
     using Sink = std::function<void(const std::string&)>;
     using Attention = std::function<void(bool)>;
+    using Changed = std::function<void()>;
 
+    // `given` is told when a call is marked given, before its box opens.
     QtAlertUi(platform::Platform& platform, QObject* owner, Sink log, Sink error,
-              Attention attention = {})
+              Attention attention = {}, Changed given = {})
         : platform_(platform),
           sound_(new AlarmSound(owner)),
           log_(std::move(log)),
           error_(std::move(error)),
-          attention_(std::move(attention)) {}
+          attention_(std::move(attention)),
+          given_(std::move(given)) {}
     void MsgAtencao(const std::string& pTexto, const std::string& pTitulo,
                     const std::function<void()>& onShown,
                     const std::function<void()>& whileOpen) override;
     void ShowError(const std::string& message) override;
     void PlayAlarm(const std::string& wavPath) override;
     void Log(const std::string& linha) override;
+    void ChamadaDada() override {
+        if (given_) given_();
+    }
 
 private:
     platform::Platform& platform_;
@@ -34,4 +40,5 @@ private:
     Sink log_;
     Sink error_;
     Attention attention_;
+    Changed given_;
 };

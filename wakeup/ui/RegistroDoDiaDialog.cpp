@@ -49,7 +49,8 @@ RegistroDoDiaDialog::RegistroDoDiaDialog(const std::vector<registro::Evento>& ev
       clock_(clock),
       pastaDoPrograma_(pastaDoPrograma) {
     setObjectName(QStringLiteral("dlgRegistroDoDia"));
-    setWindowTitle(QStringLiteral("Registro do dia %1").arg(dia.toString(QStringLiteral("dd/MM/yyyy"))));
+    setWindowTitle(
+        QStringLiteral("Registro do dia %1").arg(dia.toString(QStringLiteral("dd/MM/yyyy"))));
     setFont(Roboto(13));
 
     ui.Grid = new QTableWidget(static_cast<int>(linhas_.size()), 4, this);

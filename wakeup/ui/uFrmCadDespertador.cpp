@@ -291,6 +291,10 @@ void TFrmCadDespertador::Preparar() {
     RolarParaAgora();
 }
 
+void TFrmCadDespertador::MostrarStatus() {
+    model_->StatusMudou();
+}
+
 void TFrmCadDespertador::RolarParaAgora() {
     const std::int64_t desta = wakeup::MinuteOf(clock_.Now()) / 60 * 60;  // this hour's start
     const std::optional<int> position = wakeup::PrimeiraChamadaDesde(cdsDespertador, desta);

@@ -42,6 +42,8 @@ public:
 
     // Fields cleared, grid built and filled: what opening does before showing the window.
     void Preparar();
+    // The table's statuses changed under the grid (a call rang): its rows show them again.
+    void MostrarStatus();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
