@@ -53,7 +53,6 @@ TEST(CadDespertadorLogic, MomentRules) {
 class EditorTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppFormats() = FormatSettings{};
         fake.exePath = folder.file("tresmon");
         CriarCDSDespertador(cds, fake);
     }

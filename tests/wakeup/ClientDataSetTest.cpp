@@ -11,7 +11,6 @@ namespace {
 class ClientDataSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppFormats() = FormatSettings{};
         cds.FieldDefs() = {{"Codigo", FieldType::Integer, 0, false},
                            {"Data", FieldType::Date, 0, false},
                            {"Hora", FieldType::Time, 0, false},

@@ -72,7 +72,6 @@ struct Call {
 class DueCallCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppFormats() = FormatSettings{};
         fake.exePath = folder.file("tresmon");
         CriarCDSDespertador(cds, fake);
     }

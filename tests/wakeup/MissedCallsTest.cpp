@@ -19,7 +19,6 @@ const TDateTime kInicio = kHoje + EncodeTime(6, 30, 20, 0);
 class MissedCallsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppFormats() = FormatSettings{};
         fake.exePath = folder.file("tresmon");
         CriarCDSDespertador(cds, fake);
     }

@@ -59,7 +59,6 @@ void PrintTo(const Linha& l, std::ostream* os) {
 class RegistroDasChamadasTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppFormats() = FormatSettings{};
         fake.exePath = folder.file("tresmon");
         folder.write("despertar.wav", "RIFF");
         CriarCDSDespertador(cds, fake);

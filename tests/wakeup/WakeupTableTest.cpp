@@ -31,10 +31,7 @@ struct Call {
 
 class WakeupTableTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        AppFormats() = FormatSettings{};
-        fake.exePath = folder.file("tresmon");
-    }
+    void SetUp() override { fake.exePath = folder.file("tresmon"); }
     std::unique_ptr<TClientDataSet> Create() {
         std::unique_ptr<TClientDataSet> cds;
         CriarCDSDespertador(cds, fake);

@@ -25,7 +25,6 @@ const std::string kQuando = "09/12/2024 14:30:05";
 class ProcessCheckTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AppFormats() = FormatSettings{};
         // Windows-style names, while setup.ini is found through the real folder.
         fake.separators = "\\:/";
         fake.exePath = folder.file("tresmon.exe");
