@@ -13,6 +13,10 @@ class WindowFontTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each case's fonts go with it: a font added from a folder since removed would otherwise
+    // stand in for the system's own in a later case.
+    void cleanup() { QFontDatabase::removeAllApplicationFonts(); }
+
     void fontsComeFromTheirFolder_data() {
         QTest::addColumn<QStringList>("files");  // copied in; "junk.ttf" holds no font
         QTest::addColumn<int>("added");
