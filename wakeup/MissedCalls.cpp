@@ -45,12 +45,13 @@ void NewestFirst(std::vector<ChamadaPerdida>& chamadas) {
 std::vector<ChamadaPerdida> DespertadoresNaoDados(TClientDataSet& cds, TDateTime inicio) {
     const std::int64_t startMinute = MinuteOf(inicio);
     std::vector<ChamadaPerdida> perdidas;
-    const CamposTabela f(cds);
+    const CamposTabela f(cds);  // a missing field raises here
+    const auto data = static_cast<std::size_t>(cds.FieldIndex("DesData"));
+    const auto hora = static_cast<std::size_t>(cds.FieldIndex("DesHora"));
     for (cds.First(); !cds.Eof(); cds.Next()) {
         if (f.status.AsInteger() != 0) continue;
         const Row& row = cds.RowAt(cds.RecNo() - 1);
-        const auto minute = CallMinute(row[static_cast<std::size_t>(cds.FieldIndex("DesData"))],
-                                       row[static_cast<std::size_t>(cds.FieldIndex("DesHora"))]);
+        const auto minute = CallMinute(row[data], row[hora]);
         // Past at the start, within the day before it.
         if (!minute || !IsPast(*minute, startMinute) ||
             IsPast(*minute, startMinute - kMinutosPorDia))
