@@ -7,6 +7,7 @@
 
 #include "base/Formats.h"
 #include "wakeup/CallMinute.h"
+#include "wakeup/Chamada.h"
 #include "wakeup/RegistroDasChamadas.h"
 #include "wakeup/WakeupTable.h"
 
@@ -15,18 +16,18 @@ namespace wakeup {
 namespace {
 
 void EscreverCampos(TClientDataSet& cds, const CamposDespertador& campos) {
-    cds.FieldByName("DesData").SetAsDateTime(campos.data);
-    cds.FieldByName("DesHora").SetAsString(campos.hora);
-    cds.FieldByName("DesApto").SetAsString(campos.apto);
-    cds.FieldByName("DesPlaca").SetAsString(campos.placa);
-    cds.FieldByName("DesObs").SetAsString(campos.obs);
-    cds.FieldByName("DesStatus").SetAsInteger(0);
+    cds.FieldByName(kCampoData).SetAsDateTime(campos.data);
+    cds.FieldByName(kCampoHora).SetAsString(campos.hora);
+    cds.FieldByName(kCampoApto).SetAsString(campos.apto);
+    cds.FieldByName(kCampoPlaca).SetAsString(campos.placa);
+    cds.FieldByName(kCampoObs).SetAsString(campos.obs);
+    cds.FieldByName(kCampoStatus).SetAsInteger(0);
 }
 
 // Found by a scan: switching to the code index would sort the whole table, and the reload
 // would sort it back.
 bool AcharCodigo(TClientDataSet& cds, int codigo) {
-    return cds.Locate("DesCodigo", static_cast<std::int32_t>(codigo));
+    return cds.Locate(kCampoCodigo, static_cast<std::int32_t>(codigo));
 }
 
 std::string HoraAtual(TDateTime agora) {
@@ -44,44 +45,33 @@ std::optional<std::int32_t> CodigoNumerico(const std::string& codigo) {
 }
 
 LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position) {
-    const Row& row = cds.RowAt(position);
-    const std::vector<FieldDef>& defs = cds.FieldDefs();
-    const auto text = [&](const char* campo) {
-        const int i = cds.FieldIndex(campo);
-        return i < 0 ? std::string()
-                     : ValueAsString(row[static_cast<std::size_t>(i)],
-                                     defs[static_cast<std::size_t>(i)].type);
-    };
-    const auto value = [&](const char* campo) -> const FieldValue& {
-        static const FieldValue kEmpty;
-        const int i = cds.FieldIndex(campo);
-        return i < 0 ? kEmpty : row[static_cast<std::size_t>(i)];
-    };
-    return {text("DesCodigo"),
-            text("DesData"),
-            FormatDateTime("hh:nn", ValueAsDateTime(value("DesHora"))),
-            text("DesApto"),
-            text("DesPlaca"),
-            text("DesObs"),
-            ValueAsDateTime(value("DesData")),
-            CallMinute(value("DesData"), value("DesHora")),
-            ValueAsInteger(value("DesStatus")) == 1};
+    return LinhaDaChamada(LerChamada(cds, position));
+}
+
+LinhaGrid LinhaDaChamada(const Chamada& c) {
+    return {CodigoTexto(c),
+            DataTexto(c),
+            HoraTexto(c),
+            std::string(c.apto),
+            std::string(c.placa),
+            std::string(c.obs),
+            c.data.value_or(0),
+            c.minuto,
+            Dada(c)};
 }
 
 std::optional<int> PrimeiraChamadaDesde(const TClientDataSet& cds, std::int64_t minuto) {
-    const int data = cds.FieldIndex("DesData"), hora = cds.FieldIndex("DesHora");
-    if (data < 0 || hora < 0) return std::nullopt;
-    const auto d = static_cast<std::size_t>(data), h = static_cast<std::size_t>(hora);
+    const CamposDaChamada campos(cds);
+    if (campos.data < 0 || campos.hora < 0) return std::nullopt;
     // The order puts empty dates first, then the dates by day, then those that do not read:
     // every row before the first of that minute's day has no minute or an earlier one.
     const std::int64_t dia = minuto >= 0 ? minuto / 1440 : (minuto - 1439) / 1440;
     int first = 0, count = cds.RecordCount();
     while (count > 0) {
         const int step = count / 2, middle = first + step;
-        const FieldValue& value = cds.RowAt(middle)[d];
-        const auto* date = std::get_if<TDateTime>(&value);
-        const bool antes = value.index() < FieldValue(TDateTime{}).index() ||
-                           (date != nullptr && DayOf(*date) < dia);
+        const Chamada c = LerChamada(cds.RowAt(middle), campos);
+        const bool vazia = !c.data && c.dataNaoLida.empty();
+        const bool antes = vazia || (c.data && DayOf(*c.data) < dia);
         if (antes) {
             first = middle + 1;
             count -= step + 1;
@@ -90,9 +80,8 @@ std::optional<int> PrimeiraChamadaDesde(const TClientDataSet& cds, std::int64_t 
         }
     }
     for (int position = first; position < cds.RecordCount(); ++position) {
-        const Row& row = cds.RowAt(position);
-        const auto inicio = CallMinute(row[d], row[h]);
-        if (inicio && *inicio >= minuto) return position;
+        const Chamada c = LerChamada(cds.RowAt(position), campos);
+        if (c.minuto && !IsPast(*c.minuto, minuto)) return position;
     }
     return std::nullopt;
 }
@@ -102,8 +91,24 @@ bool VerificarDataHora(TDateTime data, const std::string& hora, TDateTime agora)
     return dia > hoje || (dia == hoje && !(hora < HoraAtual(agora)));
 }
 
+namespace {
+
+// What a grid row keeps of its call's standing.
+Chamada SituacaoDa(const LinhaGrid& linha) {
+    Chamada c;
+    c.minuto = linha.minuto;
+    c.status = linha.dado ? 1 : 0;
+    return c;
+}
+
+}  // namespace
+
 bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora) {
-    return linha.minuto && IsPast(*linha.minuto, MinuteOf(agora));
+    return Ultrapassada(SituacaoDa(linha), MinuteOf(agora));
+}
+
+bool LinhaNaoDada(const LinhaGrid& linha, TDateTime agora) {
+    return NaoDada(SituacaoDa(linha), MinuteOf(agora));
 }
 
 void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
@@ -117,7 +122,7 @@ void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
         const int vDesCodigo = CodigoGenerator(cds);
         cds.Insert();
         try {
-            cds.FieldByName("DesCodigo").SetAsInteger(vDesCodigo);
+            cds.FieldByName(kCampoCodigo).SetAsInteger(vDesCodigo);
             EscreverCampos(cds, dia);
         } catch (...) {
             cds.Cancel();  // no half-written record stays behind
@@ -182,9 +187,8 @@ int ExcluirRegistros(TClientDataSet& cds, platform::Platform& plataforma,
 
 int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
                          int oculta, registro::Registro* registro) {
-    const int codigo = cds.FieldIndex("DesCodigo"), data = cds.FieldIndex("DesData"),
-              hora = cds.FieldIndex("DesHora");
-    if (codigo < 0 || data < 0 || hora < 0)
+    const CamposDaChamada campos(cds);
+    if (campos.codigo < 0 || campos.data < 0 || campos.hora < 0)
         throw std::runtime_error("Campo do despertador não encontrado");
     const std::int64_t minutoAgora = MinuteOf(agora);
     // Row by row, in the grid's order: each past row goes itself, and a row that shares its
@@ -194,16 +198,14 @@ int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TD
     const int removidos = cds.DeleteWhere([&](const Row& row) {
         const int aqui = position++;
         if (aqui == oculta) return false;
+        const Chamada c = LerChamada(row, campos);
         // A code that is no number: the editor can neither edit nor delete the call, nor can
         // the purge.
-        if (!std::holds_alternative<std::int32_t>(row[static_cast<std::size_t>(codigo)]))
-            return false;
-        const auto minuto =
-            CallMinute(row[static_cast<std::size_t>(data)], row[static_cast<std::size_t>(hora)]);
-        const bool passado = minuto && IsPast(*minuto, minutoAgora);
+        if (!c.codigo) return false;
+        const bool passado = Ultrapassada(c, minutoAgora);
         // Gone from the file, kept in the record.
         if (passado && registro != nullptr)
-            removidas.push_back(EventoDaChamada(cds, row, registro::kRemovido));
+            removidas.push_back(EventoDaChamada(c, registro::kRemovido));
         return passado;
     });
     for (const registro::Evento& e : removidas) Anotar(registro, e);

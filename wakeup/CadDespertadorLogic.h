@@ -9,6 +9,7 @@
 #include "base/DateTime.h"
 #include "base/Registro.h"
 #include "platform/Platform.h"
+#include "wakeup/Chamada.h"
 #include "wakeup/ClientDataSet.h"
 #include "wakeup/WakeupTable.h"
 
@@ -38,6 +39,8 @@ std::optional<std::int32_t> CodigoNumerico(const std::string& codigo);
 
 // The grid row of the row at `position` of the active index, the cursor left where it is.
 LinhaGrid LinhaNaPosicao(const TClientDataSet& cds, int position);
+// The grid row of a call.
+LinhaGrid LinhaDaChamada(const Chamada& chamada);
 
 // The first position of the table (in date-and-time order) whose call's minute (CallMinute) is
 // `minuto` or later; nothing when none is. Rows of earlier days are passed over by a binary
@@ -47,8 +50,10 @@ std::optional<int> PrimeiraChamadaDesde(const TClientDataSet& cds, std::int64_t 
 // A new or edited call must lie in the current minute or later.
 bool VerificarDataHora(TDateTime data, const std::string& hora, TDateTime agora);
 
-// A row whose call's moment is before the current minute.
+// A row whose call's moment is before the current minute (Ultrapassada).
 bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora);
+// A past row whose call did not ring (NaoDada).
+bool LinhaNaoDada(const LinhaGrid& linha, TDateTime agora);
 
 // Each writes the table to despertar.xml after its change, and the change in `registro` (when
 // there is one) before that: a call added, changed, deleted or removed as past, each its line.

@@ -8,6 +8,7 @@
 #include "base/uFuncao.h"
 #include "wakeup/AlarmSoundFile.h"
 #include "wakeup/CallMinute.h"
+#include "wakeup/Chamada.h"
 #include "wakeup/Insistencia.h"
 #include "wakeup/RegistroDasChamadas.h"
 #include "wakeup/WakeupTable.h"
@@ -20,33 +21,15 @@ namespace {
 // being set (or the computer waking), not time passing.
 constexpr double kSaltoDoRelogio = 5.0 / 1440;
 
-struct CallFields {
-    std::size_t status, data, hora;
-};
-
-// Where the check's three fields are; nothing when one is missing.
-std::optional<CallFields> FieldsOf(const TClientDataSet& cds) {
-    const int status = cds.FieldIndex("DesStatus"), data = cds.FieldIndex("DesData"),
-              hora = cds.FieldIndex("DesHora");
-    if (status < 0 || data < 0 || hora < 0) return std::nullopt;
-    return CallFields{static_cast<std::size_t>(status), static_cast<std::size_t>(data),
-                      static_cast<std::size_t>(hora)};
-}
-
-// The minute a row's call falls due at; nothing for a given call or one whose date is not one.
-std::optional<std::int64_t> PendingMinute(const Row& row, const CallFields& f) {
-    if (ValueAsInteger(row[f.status]) != 0) return std::nullopt;
-    return CallMinute(row[f.data], row[f.hora]);
-}
-
 // The earliest minute from `from` on at which a pending call falls due.
 std::int64_t EarliestPendingFrom(const TClientDataSet& cds, std::int64_t from) {
-    const auto fields = FieldsOf(cds);
-    if (!fields) return std::numeric_limits<std::int64_t>::min();  // never sure: every check walks
+    const CamposDaChamada campos(cds);
+    if (!campos.PodeTocar()) return std::numeric_limits<std::int64_t>::min();  // every check walks
     std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
     for (int i = 0; i < cds.RecordCount(); ++i) {
-        const auto minute = PendingMinute(cds.RowAt(i), *fields);
-        if (minute && !IsPast(*minute, from) && *minute < earliest) earliest = *minute;
+        const Chamada c = LerChamada(cds.RowAt(i), campos);
+        if (Pendente(c) && c.minuto && !IsPast(*c.minuto, from) && *c.minuto < earliest)
+            earliest = *c.minuto;
     }
     return earliest;
 }
@@ -93,7 +76,7 @@ std::string DueCallCheck::RetornarTexto(const std::string& pData, const std::str
 void DueCallCheck::AlterarStatusDespertador(TClientDataSet& cdsDespertador, int /*pDesCodigo*/) {
     // Even a call without a code is marked, or it would ring again at every tick.
     cdsDespertador.Edit();
-    cdsDespertador.FieldByName("DesStatus").SetAsInteger(1);
+    cdsDespertador.FieldByName(kCampoStatus).SetAsInteger(1);
     cdsDespertador.Post();
 }
 
@@ -102,34 +85,34 @@ void DueCallCheck::SomDespertador() {
     if (FileExists(path)) ui_.PlayAlarm(path);
 }
 
+bool DueCallCheck::RingsNow(const Chamada& chamada, std::int64_t now) const {
+    // A minute before the program's first is missed, not rung: the start tells it.
+    return Vencida(chamada, now) && !IsPast(*chamada.minuto, firstMinute_);
+}
+
 std::vector<std::uint64_t> DueCallCheck::CallsDue(const TClientDataSet& cds,
                                                   std::int64_t now) const {
     std::vector<std::uint64_t> due;
-    const auto fields = FieldsOf(cds);
-    if (!fields) return due;
-    for (int i = 0; i < cds.RecordCount(); ++i) {
-        const auto minute = PendingMinute(cds.RowAt(i), *fields);
-        if (minute && HasCome(*minute, now) && !IsPast(*minute, firstMinute_))
-            due.push_back(cds.IdAt(i));
-    }
+    const CamposDaChamada campos(cds);
+    if (!campos.PodeTocar()) return due;
+    for (int i = 0; i < cds.RecordCount(); ++i)
+        if (RingsNow(LerChamada(cds.RowAt(i), campos), now)) due.push_back(cds.IdAt(i));
     return due;
 }
 
 bool DueCallCheck::CurrentIsDue(TClientDataSet& cds, std::int64_t now) const {
-    const auto fields = FieldsOf(cds);
-    if (!fields) return false;
-    const auto minute = PendingMinute(cds.RowAt(cds.RecNo() - 1), *fields);
-    return minute && HasCome(*minute, now) && !IsPast(*minute, firstMinute_);
+    return CamposDaChamada(cds).PodeTocar() && RingsNow(LerChamadaAtual(cds), now);
 }
 
 void DueCallCheck::Ring(TClientDataSet& cds) {
-    const CamposTabela f(cds);
-    const int vCodigo = f.codigo.AsInteger();
-    const std::string vData = f.data.AsString();
-    const std::string vHora = FormatDateTime("hh:nn", f.hora.AsDateTime());
-    const std::string vApto = f.apto.AsString();
-    const std::string vPlaca = f.placa.AsString();
-    const std::string vObs = f.obs.AsString();
+    // Copied: the row changes when the call is marked given.
+    const Chamada lida = LerChamadaAtual(cds);
+    const int vCodigo = lida.codigo.value_or(0);
+    const std::string vData = DataTexto(lida);
+    const std::string vHora = HoraTexto(lida);
+    const std::string vApto(lida.apto);
+    const std::string vPlaca(lida.placa);
+    const std::string vObs(lida.obs);
 
     // Given in memory first, so a check nested in the box's loop does not ring it again; in
     // the file only once the box is on screen.

@@ -9,6 +9,7 @@
 #include "base/Clock.h"
 #include "base/Registro.h"
 #include "platform/Platform.h"
+#include "wakeup/Chamada.h"
 #include "wakeup/ClientDataSet.h"
 
 namespace wakeup {
@@ -71,6 +72,8 @@ public:
 private:
     // The clock's minute now; notes a clock that went back, and tells of a big move.
     std::int64_t ReadClock();
+    // A call due at minute `now` that this run rings.
+    bool RingsNow(const Chamada& chamada, std::int64_t now) const;
     // The rows due at minute `now`, in the table's order, by identity.
     std::vector<std::uint64_t> CallsDue(const TClientDataSet& cds, std::int64_t now) const;
     // Whether the current record is pending and due at `now`.

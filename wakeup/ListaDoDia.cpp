@@ -4,6 +4,7 @@
 #include <map>
 
 #include "wakeup/CadDespertadorLogic.h"
+#include "wakeup/Chamada.h"
 #include "wakeup/RegistroDasChamadas.h"
 
 namespace wakeup {
@@ -33,15 +34,21 @@ std::vector<LinhaDaLista> ListaDoDia(const TClientDataSet& cds, TDateTime dia, T
                                      const std::vector<registro::Evento>& eventos) {
     const std::map<ChaveDaChamada, Toques> toques = ToquesPorChamada(eventos);
     std::vector<LinhaDaLista> lista;
+    const CamposDaChamada campos(cds);
+    const std::int64_t minutoAgora = MinuteOf(agora);
     for (int position = 0; position < cds.RecordCount(); ++position) {
-        const LinhaGrid linha = LinhaNaPosicao(cds, position);
-        if (DayOf(linha.dataReal) != DayOf(dia)) continue;
-        const char* situacao = linha.dado                        ? "Dado"
-                               : LinhaUltrapassada(linha, agora) ? "Não dado"
-                                                                 : "Pendente";
-        LinhaDaLista item{linha.hora, linha.apto, linha.placa, linha.obs, situacao, "", ""};
+        const Chamada c = LerChamada(cds.RowAt(position), campos);
+        if (DayOf(c.data.value_or(0)) != DayOf(dia)) continue;
+        const char* situacao = Dada(c) ? "Dado" : NaoDada(c, minutoAgora) ? "Não dado" : "Pendente";
+        LinhaDaLista item{HoraTexto(c),
+                          std::string(c.apto),
+                          std::string(c.placa),
+                          std::string(c.obs),
+                          situacao,
+                          "",
+                          ""};
         if (!toques.empty()) {
-            const auto found = toques.find(Chave(EventoDaChamada(cds, cds.RowAt(position), "")));
+            const auto found = toques.find(Chave(EventoDaChamada(c, "")));
             if (found != toques.end()) {
                 item.tocou = found->second.tocou;
                 item.atendido = found->second.atendido;

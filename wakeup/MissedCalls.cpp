@@ -6,6 +6,7 @@
 
 #include "base/Formats.h"
 #include "wakeup/CallMinute.h"
+#include "wakeup/Chamada.h"
 #include "wakeup/RegistroDasChamadas.h"
 #include "wakeup/WakeupTable.h"
 
@@ -45,21 +46,17 @@ void NewestFirst(std::vector<ChamadaPerdida>& chamadas) {
 std::vector<ChamadaPerdida> DespertadoresNaoDados(TClientDataSet& cds, TDateTime inicio) {
     const std::int64_t startMinute = MinuteOf(inicio);
     std::vector<ChamadaPerdida> perdidas;
-    const CamposTabela f(cds);  // a missing field raises here
-    const auto data = static_cast<std::size_t>(cds.FieldIndex("DesData"));
-    const auto hora = static_cast<std::size_t>(cds.FieldIndex("DesHora"));
-    for (cds.First(); !cds.Eof(); cds.Next()) {
-        if (f.status.AsInteger() != 0) continue;
-        const Row& row = cds.RowAt(cds.RecNo() - 1);
-        const auto minute = CallMinute(row[data], row[hora]);
+    const CamposTabela exigidos(cds);  // a missing field raises here
+    const CamposDaChamada campos(cds);
+    for (int position = 0; position < cds.RecordCount(); ++position) {
+        const Chamada c = LerChamada(cds.RowAt(position), campos);
         // Past at the start, within the day before it.
-        if (!minute || !IsPast(*minute, startMinute) ||
-            IsPast(*minute, startMinute - kMinutosPorDia))
+        if (!Pendente(c) || !Ultrapassada(c, startMinute) ||
+            Ultrapassada(c, startMinute - kMinutosPorDia))
             continue;
-        const TDateTime momento =
-            static_cast<TDateTime>(DayOf(f.data.AsDateTime())) + f.hora.AsDateTime();
-        perdidas.push_back({momento, f.apto.AsString(), f.placa.AsString(), f.obs.AsString(),
-                            f.codigo.AsString()});
+        const TDateTime momento = static_cast<TDateTime>(DayOf(*c.data)) + c.hora.value_or(0);
+        perdidas.push_back({momento, std::string(c.apto), std::string(c.placa), std::string(c.obs),
+                            CodigoTexto(c)});
     }
     NewestFirst(perdidas);
     return perdidas;

@@ -4,40 +4,27 @@
 
 namespace wakeup {
 
-registro::Evento EventoDaChamada(const TClientDataSet& cds, const Row& row, const char* evento,
-                                 std::string detalhes) {
-    const std::vector<FieldDef>& defs = cds.FieldDefs();
-    const auto valor = [&](const char* campo) -> const FieldValue* {
-        const int i = cds.FieldIndex(campo);
-        return i < 0 ? nullptr : &row[static_cast<std::size_t>(i)];
-    };
-    const auto texto = [&](const char* campo) {
-        const int i = cds.FieldIndex(campo);
-        return i < 0 ? std::string()
-                     : ValueAsString(row[static_cast<std::size_t>(i)],
-                                     defs[static_cast<std::size_t>(i)].type);
-    };
-    const auto momento = [&](const char* campo, std::string (*formato)(TDateTime)) {
-        const FieldValue* v = valor(campo);
-        return v == nullptr || std::holds_alternative<std::monostate>(*v)
-                   ? std::string()
-                   : formato(ValueAsDateTime(*v));
+registro::Evento EventoDaChamada(const Chamada& c, const char* evento, std::string detalhes) {
+    // An empty date or time is written empty; one that does not read, as the program's zero.
+    const auto momento = [](const std::optional<TDateTime>& lido, std::string_view naoLido,
+                            std::string (*formato)(TDateTime)) {
+        return lido || !naoLido.empty() ? formato(lido.value_or(0)) : std::string();
     };
     registro::Evento e;
     e.evento = evento;
-    e.codigo = texto("DesCodigo");
-    e.data = momento("DesData", registro::Data);
-    e.hora = momento("DesHora", registro::Hora);
-    e.apto = texto("DesApto");
-    e.placa = texto("DesPlaca");
-    e.obs = texto("DesObs");
+    e.codigo = CodigoTexto(c);
+    e.data = momento(c.data, c.dataNaoLida, registro::Data);
+    e.hora = momento(c.hora, c.horaNaoLida, registro::Hora);
+    e.apto = c.apto;
+    e.placa = c.placa;
+    e.obs = c.obs;
     e.detalhes = std::move(detalhes);
     return e;
 }
 
 registro::Evento EventoDaChamada(const TClientDataSet& cds, const char* evento,
                                  std::string detalhes) {
-    return EventoDaChamada(cds, cds.RowAt(cds.RecNo() - 1), evento, std::move(detalhes));
+    return EventoDaChamada(LerChamadaAtual(cds), evento, std::move(detalhes));
 }
 
 ChaveDaChamada Chave(const registro::Evento& evento) {

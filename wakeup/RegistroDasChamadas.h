@@ -5,12 +5,13 @@
 
 #include "base/Registro.h"
 #include "platform/Platform.h"
+#include "wakeup/Chamada.h"
 #include "wakeup/ClientDataSet.h"
 
 namespace wakeup {
 
-// A row's call as the record's event: its code, date, time, room, plate and notes.
-registro::Evento EventoDaChamada(const TClientDataSet& cds, const Row& row, const char* evento,
+// A call as the record's event: its code, date, time, room, plate and notes.
+registro::Evento EventoDaChamada(const Chamada& chamada, const char* evento,
                                  std::string detalhes = {});
 // The same for the current record.
 registro::Evento EventoDaChamada(const TClientDataSet& cds, const char* evento,

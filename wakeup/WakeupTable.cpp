@@ -20,10 +20,10 @@ std::string WakeupFilePath(const platform::Platform& pPlataforma) {
 namespace {
 
 const std::vector<FieldDef> kCampos = {
-    {"DesCodigo", FieldType::Integer, 0, false}, {"DesData", FieldType::Date, 0, false},
-    {"DesHora", FieldType::Time, 0, false},      {"DesApto", FieldType::String, 10, false},
-    {"DesPlaca", FieldType::String, 20, false},  {"DesObs", FieldType::String, 100, false},
-    {"DesStatus", FieldType::Integer, 0, false},
+    {kCampoCodigo, FieldType::Integer, 0, false}, {kCampoData, FieldType::Date, 0, false},
+    {kCampoHora, FieldType::Time, 0, false},      {kCampoApto, FieldType::String, 10, false},
+    {kCampoPlaca, FieldType::String, 20, false},  {kCampoObs, FieldType::String, 100, false},
+    {kCampoStatus, FieldType::Integer, 0, false},
 };
 
 // A loaded file lacking one of the seven fields, or holding one as another type, would fail
@@ -67,7 +67,7 @@ void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
 }
 
 int CodigoGenerator(TClientDataSet& cdsDespertador) {
-    const int field = cdsDespertador.FieldIndex("DesCodigo");
+    const int field = cdsDespertador.FieldIndex(kCampoCodigo);
     if (field < 0) throw std::runtime_error("Campo 'DesCodigo' não encontrado");
     const auto codeAt = [&](int i) {
         return std::get_if<std::int32_t>(&cdsDespertador.RowAt(i)[static_cast<std::size_t>(field)]);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "wakeup/Chamada.h"
 #include "wakeup/ClientDataSet.h"
 
 namespace wakeup {
@@ -15,13 +16,13 @@ namespace wakeup {
 // The seven fields of the current record, looked up once by name.
 struct CamposTabela {
     explicit CamposTabela(TClientDataSet& cds)
-        : codigo(cds.FieldByName("DesCodigo")),
-          data(cds.FieldByName("DesData")),
-          hora(cds.FieldByName("DesHora")),
-          apto(cds.FieldByName("DesApto")),
-          placa(cds.FieldByName("DesPlaca")),
-          obs(cds.FieldByName("DesObs")),
-          status(cds.FieldByName("DesStatus")) {}
+        : codigo(cds.FieldByName(kCampoCodigo)),
+          data(cds.FieldByName(kCampoData)),
+          hora(cds.FieldByName(kCampoHora)),
+          apto(cds.FieldByName(kCampoApto)),
+          placa(cds.FieldByName(kCampoPlaca)),
+          obs(cds.FieldByName(kCampoObs)),
+          status(cds.FieldByName(kCampoStatus)) {}
     TField codigo, data, hora, apto, placa, obs, status;
 };
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/Formats.h"
 #include "base/Registro.h"
@@ -23,6 +24,7 @@
 #include "support/CallsFileText.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
+#include "support/FreshFormats.h"
 #include "support/LoopDeadline.h"
 #include "support/MockClock.h"
 #include "support/ModalAnswers.h"
@@ -105,7 +107,8 @@ class FrmGerenciadorTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { AppFormats() = FormatSettings{}; }
+    void init() { formats_.emplace(); }
+    void cleanup() { formats_.reset(); }
 
     void layoutMenuAndTimers() {
         platform::FakePlatform fake;
@@ -756,6 +759,9 @@ private slots:
         w.ShowModal();
         QVERIFY2(!deadline.expired(), "the window's loop did not end");
     }
+
+private:
+    std::optional<FreshFormats> formats_;
 };
 
 QTEST_MAIN(FrmGerenciadorTest)

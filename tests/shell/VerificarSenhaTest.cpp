@@ -2,10 +2,12 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
+#include <optional>
 
 #include "base/Formats.h"
 #include "base/uFuncoesSenhaZelko.h"
 #include "shell/VerificarSenhaSupervisor.h"
+#include "support/FreshFormats.h"
 #include "support/MockClock.h"
 #include "support/ModalAnswers.h"
 
@@ -24,7 +26,8 @@ class VerificarSenhaTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { AppFormats() = FormatSettings{}; }
+    void init() { formats_.emplace(); }
+    void cleanup() { formats_.reset(); }
 
     void answers_data() {
         QTest::addColumn<QString>("pMsg");
@@ -137,6 +140,9 @@ private slots:
         QVERIFY(VerificarSenhaSupervisor("x", clock, [] { return true; }));
         QCOMPARE(AppFormats().ShortDateFormat, FormatSettings{}.ShortDateFormat);
     }
+
+private:
+    std::optional<FreshFormats> formats_;
 };
 
 QTEST_MAIN(VerificarSenhaTest)

@@ -29,10 +29,9 @@ inline std::vector<wakeup::LinhaGrid> GridRows(wakeup::TClientDataSet& cds) {
     return linhas;
 }
 
-// An empty call table whose despertar.xml is in a folder of its own, the formats the default.
+// An empty call table whose despertar.xml is in a folder of its own.
 struct CallTableInFolder {
     CallTableInFolder() {
-        AppFormats() = FormatSettings{};
         fake.exePath = folder.file("tresmon");
         wakeup::CriarCDSDespertador(cds, fake);
     }

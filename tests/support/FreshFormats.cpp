@@ -1,23 +1,22 @@
-// In every GoogleTest executable: each case starts with the application's default formats, and
-// the formats it leaves are put back as they were before it, so no case depends on another.
+// In every GoogleTest executable: each case runs under FreshFormats, so no case depends on the
+// formats another left. (Qt Test cases hold one from init() to cleanup().)
+#include "support/FreshFormats.h"
+
 #include <gtest/gtest.h>
 
-#include "base/Formats.h"
+#include <optional>
 
 namespace {
 
-class FreshFormats : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override {
-        saved_ = AppFormats();
-        AppFormats() = FormatSettings{};
-    }
-    void OnTestEnd(const ::testing::TestInfo&) override { AppFormats() = saved_; }
+class FreshFormatsPerCase : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { formats_.emplace(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { formats_.reset(); }
 
-    FormatSettings saved_;
+    std::optional<FreshFormats> formats_;
 };
 
 const bool kRegistered = [] {
-    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFormats);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshFormatsPerCase);
     return true;
 }();
 

@@ -136,7 +136,7 @@ QVariant GridDespertadorModel::data(const QModelIndex& index, int role) const {
                                                               : QColor(Qt::black);
     // Given and missed calls told apart at a glance: a given one shows that it rang; a past
     // one still pending (it fell due with the program closed) stands out.
-    const bool perdido = !linha.dado && wakeup::LinhaUltrapassada(linha, clock_.Now());
+    const bool perdido = wakeup::LinhaNaoDada(linha, clock_.Now());
     if (!linha.dado && !perdido) return {};
     switch (role) {
         case Qt::ToolTipRole:

@@ -2,8 +2,10 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "base/Formats.h"
+#include "support/FreshFormats.h"
 #include "support/ModalAnswers.h"
 #include "wakeup/ui/EditHora.h"
 
@@ -18,7 +20,7 @@ class EditHoraTest : public QObject {
 
 private slots:
     void init() {
-        AppFormats() = FormatSettings{};
+        formats_.emplace();
         window_ = new QWidget;
         auto* layout = new QVBoxLayout(window_);
         field_ = new TEditHora(window_);
@@ -30,7 +32,10 @@ private slots:
         QApplication::setActiveWindow(window_);
         QVERIFY(QTest::qWaitForWindowActive(window_));
     }
-    void cleanup() { delete window_; }
+    void cleanup() {
+        delete window_;
+        formats_.reset();
+    }
 
     void leavingTheField_data() {
         QTest::addColumn<QString>("typed");
@@ -187,6 +192,7 @@ private:
     QWidget* window_ = nullptr;
     TEditHora* field_ = nullptr;
     QLineEdit* other_ = nullptr;
+    std::optional<FreshFormats> formats_;
 };
 
 QTEST_MAIN(EditHoraTest)

@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "base/Formats.h"
 #include "base/Registro.h"
@@ -23,6 +24,7 @@
 #include "support/CallsFileText.h"
 #include "support/Child.h"
 #include "support/FakePlatform.h"
+#include "support/FreshFormats.h"
 #include "support/MockClock.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
@@ -44,7 +46,7 @@ class FrmCadDespertadorTest : public QObject {
 
 private slots:
     void init() {
-        AppFormats() = FormatSettings{};
+        formats_.emplace();
         folder_ = std::make_unique<TempFolder>();
         fake_ = std::make_unique<platform::FakePlatform>();
         fake_->exePath = folder_->file("tresmon");
@@ -55,6 +57,7 @@ private slots:
     void cleanup() {
         form_.reset();
         folder_.reset();
+        formats_.reset();
     }
 
     void emptyTableShowsOneEmptyRow() {
@@ -987,6 +990,7 @@ private:
     std::unique_ptr<TClientDataSet> cds_;
     MockClock clock_;
     std::unique_ptr<TFrmCadDespertador> form_;
+    std::optional<FreshFormats> formats_;
 };
 
 QTEST_MAIN(FrmCadDespertadorTest)

@@ -3,9 +3,11 @@
 // one empty placeholder row when nothing shows.
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "support/CallTable.h"
+#include "support/FreshFormats.h"
 #include "support/MockClock.h"
 #include "wakeup/ui/GridDespertadorModel.h"
 
@@ -39,6 +41,9 @@ private:
     }
 
 private slots:
+    void init() { formats_.emplace(); }
+    void cleanup() { formats_.reset(); }
+
     void everyChangeShowsTheTablesRows() {
         CallTableInFolder t;
         TClientDataSet* cds = t.cds.get();
@@ -99,6 +104,9 @@ private slots:
             }
         }
     }
+
+private:
+    std::optional<FreshFormats> formats_;
 };
 
 QTEST_MAIN(GridDespertadorModelTest)

@@ -9,10 +9,12 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <optional>
 
 #include "base/Formats.h"
 #include "support/CallTable.h"
 #include "support/FakePlatform.h"
+#include "support/FreshFormats.h"
 #include "support/ModalAnswers.h"
 #include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
@@ -51,6 +53,9 @@ class ImpressaoDespertadoresTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init() { formats_.emplace(); }
+    void cleanup() { formats_.reset(); }
+
     // A fixture day written as a PDF by Qt's own writer and read back: the day's calls only,
     // in time order, each with its state and, from the record, when it rang and was answered,
     // under the heading, and the time it was printed.
@@ -92,7 +97,6 @@ private slots:
     // A busy night on paper: every page repeats the heading and the column titles, and a call
     // that did not ring is marked in bold.
     void everyPageHasItsHeadingAndTitles() {
-        AppFormats() = FormatSettings{};
         TempFolder folder;
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
@@ -206,6 +210,9 @@ private slots:
         QVERIFY(QFileInfo(pdf).size() > 0);
         QCOMPARE(answers.pending(), 0);
     }
+
+private:
+    std::optional<FreshFormats> formats_;
 };
 
 QTEST_MAIN(ImpressaoDespertadoresTest)
