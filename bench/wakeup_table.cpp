@@ -61,7 +61,6 @@ public:
     void ShowError(const std::string&) override {}
     void PlayAlarm(const std::string&) override {}
     void Log(const std::string&) override {}
-    void ChamadaDada() override {}
     int alerts = 0;
 };
 

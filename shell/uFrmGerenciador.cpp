@@ -65,11 +65,7 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
       alertUi_(
           platform, this, [this](const std::string& linha) { AppendLog(linha); },
           [this](const std::string& erro) { dueCallCheckErrors_.Show(erro); },
-          [this](bool ligada) { Atencao(ligada); },
-          // An open call editor shows the call given at once, not at its next repaint.
-          [] {
-              if (FrmCadDespertador != nullptr) FrmCadDespertador->MostrarStatus();
-          }),
+          [this](bool ligada) { Atencao(ligada); }),
       dueCallCheck_(platform, clock, alertUi_, inicio_, &registro_),
       processCheckRun_(this, [this] { processCheckErrors_.Run([this] { ProgramaAberto(); }); }),
       dueCallCheckRun_(this, [this] {

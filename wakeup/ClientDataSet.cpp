@@ -173,7 +173,16 @@ void TField::Clear() {
 
 // ---- TClientDataSet --------------------------------------------------------------------------
 
+TClientDataSet::ResetNotice::ResetNotice(const TClientDataSet& table) : table_(table) {
+    if (table_.watcher_ != nullptr && table_.resetting_++ == 0) table_.watcher_->AboutToReset();
+}
+
+TClientDataSet::ResetNotice::~ResetNotice() {
+    if (table_.watcher_ != nullptr && --table_.resetting_ == 0) table_.watcher_->WasReset();
+}
+
 void TClientDataSet::Close() {
+    const ResetNotice notice(*this);
     ++generation_;
     rows_.clear();
     ids_.clear();
@@ -185,6 +194,7 @@ void TClientDataSet::Close() {
 }
 
 void TClientDataSet::CreateDataSet() {
+    const ResetNotice notice(*this);
     Close();
     state_ = State::Browse;
 }
@@ -205,6 +215,7 @@ void TClientDataSet::SetIndexName(const std::string& name) {
     // The active order is kept through every post and delete: the same index again sorts
     // nothing.
     if (name != indexName_ || order_.size() != rows_.size()) {
+        const ResetNotice notice(*this);
         indexName_ = name;
         Reorder();
     }
@@ -371,8 +382,12 @@ void TClientDataSet::Post() {
         ids_.push_back(nextId_++);
         if (!written_.spans.empty() || rows_.size() == 1) written_.spans.emplace_back();
         const std::size_t place = PlaceFor(rows_.size() - 1);
+        if (watcher_ != nullptr) watcher_->AboutToInsert(static_cast<int>(place));
         order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(place), rows_.size() - 1);
         cursor_ = place;
+        Posted();
+        if (watcher_ != nullptr) watcher_->Inserted(static_cast<int>(place));
+        return;
     } else if (state_ == State::Edit) {
         const std::size_t position = std::min(cursor_, order_.size() - 1);
         const std::size_t rowIndex = order_[position];
@@ -385,15 +400,24 @@ void TClientDataSet::Post() {
         if (!written_.spans.empty()) written_.spans[rowIndex] = {};
         if (sameKey) {
             cursor_ = position;
-        } else {
-            order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
-            const std::size_t place = PlaceFor(rowIndex);
-            order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(place), rowIndex);
-            cursor_ = place;
+            Posted();
+            if (watcher_ != nullptr) watcher_->Changed(static_cast<int>(position));
+            return;
         }
-    } else {
-        return;
+        // Moved: out of its place, then into its new one.
+        if (watcher_ != nullptr) watcher_->AboutToRemove(static_cast<int>(position));
+        order_.erase(order_.begin() + static_cast<std::ptrdiff_t>(position));
+        if (watcher_ != nullptr) watcher_->Removed(static_cast<int>(position));
+        const std::size_t place = PlaceFor(rowIndex);
+        if (watcher_ != nullptr) watcher_->AboutToInsert(static_cast<int>(place));
+        order_.insert(order_.begin() + static_cast<std::ptrdiff_t>(place), rowIndex);
+        cursor_ = place;
+        Posted();
+        if (watcher_ != nullptr) watcher_->Inserted(static_cast<int>(place));
     }
+}
+
+void TClientDataSet::Posted() {
     ++generation_;
     eof_ = false;
     state_ = State::Browse;
@@ -411,6 +435,7 @@ void TClientDataSet::Delete() {
     Cancel();
     const std::size_t position = std::min(cursor_, order_.size() - 1);
     const std::size_t rowIndex = order_[position];
+    if (watcher_ != nullptr) watcher_->AboutToRemove(static_cast<int>(position));
     ++generation_;
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
     ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
@@ -421,6 +446,7 @@ void TClientDataSet::Delete() {
         if (r > rowIndex) --r;
     cursor_ = position >= order_.size() && !order_.empty() ? order_.size() - 1 : position;
     eof_ = order_.empty();
+    if (watcher_ != nullptr) watcher_->Removed(static_cast<int>(position));
 }
 
 int TClientDataSet::DeleteWhere(const std::function<bool(const Row&)>& doomed) {
@@ -435,6 +461,7 @@ int TClientDataSet::DeleteWhere(const std::function<bool(const Row&)>& doomed) {
         }
     }
     if (count == 0) return 0;
+    const ResetNotice notice(*this);
     ++generation_;
     std::vector<std::size_t> moved(rows_.size());
     std::size_t kept = 0;

@@ -48,6 +48,22 @@ using Row = std::vector<FieldValue>;
 
 class TClientDataSet;
 
+// Told of every change of a table's rows, by position in its active index, before and after
+// it, as a Qt model tells its views: a view over the table follows whoever changes it.
+class TableWatcher {
+public:
+    virtual ~TableWatcher() = default;
+    virtual void AboutToInsert(int position) = 0;
+    virtual void Inserted(int position) = 0;
+    virtual void AboutToRemove(int position) = 0;
+    virtual void Removed(int position) = 0;
+    // A row's values changed where it stands.
+    virtual void Changed(int position) = 0;
+    // Anything else: a load, another order, many rows at once.
+    virtual void AboutToReset() = 0;
+    virtual void WasReset() = 0;
+};
+
 // A value read as TField reads it: 0 when empty or unread (text that is no number throws).
 std::int32_t ValueAsInteger(const FieldValue& value);
 TDateTime ValueAsDateTime(const FieldValue& value);
@@ -137,12 +153,17 @@ public:
     // Changes with every change of the rows (post, delete, load, create, close), so what is
     // worked out from them can be kept until they change.
     std::uint64_t Generation() const { return generation_; }
+    // The one watcher told of the table's changes; null for none.
+    void Watch(TableWatcher* watcher) { watcher_ = watcher; }
+    TableWatcher* Watcher() const { return watcher_; }
     // Characters of the last loaded file that were no valid UTF-8, read as U+FFFD.
     std::size_t ReplacedOnLoad() const { return replacedOnLoad_; }
 
 private:
     friend class TField;
     void RequireActive() const;
+    // The end of every post: back to browsing.
+    void Posted();
     void Reorder();
     bool Less(const Row& a, const Row& b, const std::vector<std::size_t>& keys,
               bool caseInsensitive) const;
@@ -158,6 +179,20 @@ private:
     std::size_t PlaceFor(std::size_t rowIndex) const;
     const Row& CurrentRow() const;
 
+    // Tells the watcher of a reset around a change; nested ones tell it once.
+    class ResetNotice {
+    public:
+        explicit ResetNotice(const TClientDataSet& table);
+        ~ResetNotice();
+        ResetNotice(const ResetNotice&) = delete;
+        ResetNotice& operator=(const ResetNotice&) = delete;
+
+    private:
+        const TClientDataSet& table_;
+    };
+
+    TableWatcher* watcher_ = nullptr;
+    mutable int resetting_ = 0;
     std::vector<FieldDef> fieldDefs_;
     std::vector<IndexDef> indexDefs_;
     std::string indexName_;

@@ -442,6 +442,7 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
         rows.push_back(std::move(values));
     }
 
+    const ResetNotice notice(*this);
     fieldDefs_ = std::move(defs);
     rows_ = std::move(rows);
     ids_.resize(rows_.size());

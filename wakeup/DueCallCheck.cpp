@@ -117,7 +117,6 @@ void DueCallCheck::Ring(TClientDataSet& cds) {
     // Given in memory first, so a check nested in the box's loop does not ring it again; in
     // the file only once the box is on screen.
     AlterarStatusDespertador(cds, vCodigo);
-    ui_.ChamadaDada();
     const registro::Evento chamada = EventoDaChamada(cds, registro::kTocou);
     const std::string vTitulo = vApto.empty() ? "Despertar" : "Despertar Apto " + vApto;
     SomDespertador();

@@ -31,9 +31,6 @@ public:
     virtual void PlayAlarm(const std::string& wavPath) = 0;
     // A line for the log pane.
     virtual void Log(const std::string& linha) = 0;
-    // A call was marked given in the table: whatever shows the table shows it now, before the
-    // box.
-    virtual void ChamadaDada() = 0;
 };
 
 // The 12-second check: every pending call that has fallen due since this run started is set

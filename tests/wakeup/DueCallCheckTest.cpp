@@ -50,13 +50,28 @@ public:
     void ShowError(const std::string& message) override { errors.push_back(message); }
     void PlayAlarm(const std::string& path) override { sounds.push_back(path); }
     void Log(const std::string& linha) override { log.push_back(linha); }
-    void ChamadaDada() override { given.push_back(titles.size()); }
 
     std::vector<std::string> titles, texts, errors, sounds, log;
-    std::vector<std::size_t> given;  // for each call marked given, how many boxes came before
     std::function<void()> beforeShown, duringBox;
     std::function<void(const std::function<void()>&)> waiting;
     bool neverShows = false;
+};
+
+// For each row changed where it stands (a call marked given), how many boxes came before.
+class GivenWatch : public TableWatcher {
+public:
+    explicit GivenWatch(const RecordingUi& ui) : ui_(ui) {}
+    void Changed(int) override { given.push_back(ui_.titles.size()); }
+    void AboutToInsert(int) override {}
+    void Inserted(int) override {}
+    void AboutToRemove(int) override {}
+    void Removed(int) override {}
+    void AboutToReset() override {}
+    void WasReset() override {}
+    std::vector<std::size_t> given;
+
+private:
+    const RecordingUi& ui_;
 };
 
 struct Call {
@@ -382,10 +397,13 @@ TEST_F(DueCallCheckTest, TwoCallsInOneMinuteAnsweredAtOnce) {
     Add({1, kDia, At(7, 30), "101"});
     Add({2, kDia, At(7, 30), "102"});
     clock.Set(kDia + At(7, 30, 5));
-    Check(kDia).VerificarDespertador(*cds);
-    EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 101", "Despertar Apto 102"}));
     // What shows the table is told of each call given before that call's box.
-    EXPECT_EQ(ui.given, (std::vector<std::size_t>{0, 1}));
+    GivenWatch watch(ui);
+    cds->Watch(&watch);
+    Check(kDia).VerificarDespertador(*cds);
+    cds->Watch(nullptr);
+    EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 101", "Despertar Apto 102"}));
+    EXPECT_EQ(watch.given, (std::vector<std::size_t>{0, 1}));
 }
 
 TEST_F(DueCallCheckTest, NobodyAnsweringTheNextTickRingsTheNextCallOnTop) {

@@ -37,7 +37,6 @@ public:
     void ShowError(const std::string& e) override { errors.push_back(e); }
     void PlayAlarm(const std::string&) override { ++plays; }
     void Log(const std::string& linha) override { log.push_back(linha); }
-    void ChamadaDada() override {}
 
     int segundos = 0, passo = 1, plays = 0;
     std::function<void()> beforeShown;

@@ -27,6 +27,16 @@ const std::string& Cell(const wakeup::LinhaGrid& l, int column) {
 
 }  // namespace
 
+GridDespertadorModel::GridDespertadorModel(const Clock& clock, wakeup::TClientDataSet& table,
+                                           QObject* parent)
+    : QAbstractTableModel(parent), clock_(clock), table_(table) {
+    table_.Watch(this);
+}
+
+GridDespertadorModel::~GridDespertadorModel() {
+    if (table_.Watcher() == this) table_.Watch(nullptr);
+}
+
 wakeup::LinhaGrid GridDespertadorModel::Linha(int row) const {
     if (Shown() == 0 || row < 0 || row >= Shown()) return {};
     return wakeup::LinhaNaPosicao(table_, Position(row));
@@ -45,18 +55,17 @@ int GridDespertadorModel::RowOf(int position) const {
     return hidden_ >= 0 && position > hidden_ ? position - 1 : position;
 }
 
+bool GridDespertadorModel::Matches(int position) const {
+    const wakeup::LinhaGrid linha = wakeup::LinhaNaPosicao(table_, position);
+    for (const std::string* campo : {&linha.apto, &linha.placa, &linha.obs})
+        if (QString::fromStdString(*campo).contains(filtro_, Qt::CaseInsensitive)) return true;
+    return false;
+}
+
 void GridDespertadorModel::Refilter() {
     filtered_.clear();
-    for (int position = 0; position < rows_; ++position) {
-        if (position == hidden_) continue;
-        const wakeup::LinhaGrid linha = wakeup::LinhaNaPosicao(table_, position);
-        for (const std::string* campo : {&linha.apto, &linha.placa, &linha.obs}) {
-            if (QString::fromStdString(*campo).contains(filtro_, Qt::CaseInsensitive)) {
-                filtered_.push_back(position);
-                break;
-            }
-        }
-    }
+    for (int position = 0; position < rows_; ++position)
+        if (position != hidden_ && Matches(position)) filtered_.push_back(position);
 }
 
 void GridDespertadorModel::Refresh() {
@@ -65,10 +74,6 @@ void GridDespertadorModel::Refresh() {
     if (hidden_ >= rows_) hidden_ = -1;
     if (filtering_) Refilter();
     endResetModel();
-}
-
-void GridDespertadorModel::StatusMudou() {
-    emit dataChanged(index(0, 0), index(Count() - 1, columnCount() - 1));
 }
 
 void GridDespertadorModel::SetFiltro(const QString& texto) {
@@ -82,27 +87,61 @@ void GridDespertadorModel::Reset() {
     Refresh();
 }
 
-void GridDespertadorModel::InsertLinha(int row) {
-    // Unless the view knows every other row as the table has them (nothing hidden, no
-    // placeholder, no filter), the whole table again: a reload formats nothing.
-    if (filtering_ || Shown() == 0 || hidden_ >= 0 || rows_ != table_.RecordCount() - 1)
-        return Reset();
-    beginInsertRows({}, row, row);
-    rows_ = table_.RecordCount();
+void GridDespertadorModel::AboutToInsert(int position) {
+    reloading_ = !FollowsRowByRow();
+    if (reloading_) return beginResetModel();
+    beginInsertRows({}, position, position);
+}
+
+void GridDespertadorModel::Inserted(int) {
+    if (reloading_) return WasReloaded();
+    ++rows_;
     endInsertRows();
 }
 
-void GridDespertadorModel::RemoveLinha(int row) {
-    // The placeholder takes the last row's place; a row being edited shows again, as after
-    // any reload.
-    if (filtering_ || hidden_ >= 0 || Shown() <= 1) return Reset();
-    beginRemoveRows({}, row, row);
+void GridDespertadorModel::AboutToRemove(int position) {
+    // The placeholder takes the last row's place.
+    reloading_ = !FollowsRowByRow() || Shown() <= 1;
+    if (reloading_) return beginResetModel();
+    beginRemoveRows({}, position, position);
+}
+
+void GridDespertadorModel::Removed(int) {
+    if (reloading_) return WasReloaded();
     --rows_;
     endRemoveRows();
 }
 
+void GridDespertadorModel::WasReloaded() {
+    // As after Reset: a row being edited shows again.
+    reloading_ = false;
+    hidden_ = -1;
+    rows_ = table_.RecordCount();
+    if (filtering_) Refilter();
+    endResetModel();
+}
+
+void GridDespertadorModel::Changed(int position) {
+    const int row = RowOf(position);
+    // A row that enters or leaves the filter's rows: the filter again.
+    if (filtering_ && position != hidden_ && (row >= 0) != Matches(position)) return Refresh();
+    if (row >= 0) emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
+void GridDespertadorModel::AboutToReset() {
+    beginResetModel();
+}
+
+void GridDespertadorModel::WasReset() {
+    rows_ = table_.RecordCount();
+    if (hidden_ >= rows_) hidden_ = -1;
+    if (filtering_) Refilter();
+    endResetModel();
+}
+
 void GridDespertadorModel::HideLinha(int row) {
-    if (filtering_ || Shown() <= 1) {
+    // Another row hidden before shows again as this one goes: no single row's removal.
+    if (!FollowsRowByRow() || Shown() <= 1) {
         const int position = Position(row);
         beginResetModel();
         hidden_ = position;

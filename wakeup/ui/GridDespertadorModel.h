@@ -15,16 +15,18 @@ constexpr int cCOL_OBS = 5;
 
 // The wake-up call editor's grid rows, six text columns, the code first. Nothing is copied:
 // each cell is formatted from the table (in its date and time order) when the view asks for
-// it, so opening the editor over many calls costs what the screen shows. The editor tells the
-// model what changed in the table: a row added or removed, one hidden while it is edited, or
-// everything (a reload). A past call's row has red text; a given call has a check mark
-// ("Dado"), a missed one (past and still pending) is bold with a warning sign ("Não dado").
-class GridDespertadorModel : public QAbstractTableModel {
+// it, so opening the editor over many calls costs what the screen shows. The model watches the
+// table: whoever changes it (the editor, the purge, the 12 s check marking a call given), the
+// grid follows, a row at a time where it can. The editor itself says only which row leaves the
+// grid while it is edited, and when the grid is reloaded. A past call's row has red text; a
+// given call has a check mark ("Dado"), a missed one (past and still pending) is bold with a
+// warning sign ("Não dado").
+class GridDespertadorModel : public QAbstractTableModel, private wakeup::TableWatcher {
     Q_OBJECT
 
 public:
-    GridDespertadorModel(const Clock& clock, const wakeup::TClientDataSet& table, QObject* parent)
-        : QAbstractTableModel(parent), clock_(clock), table_(table) {}
+    GridDespertadorModel(const Clock& clock, wakeup::TClientDataSet& table, QObject* parent);
+    ~GridDespertadorModel() override;
 
     // The row shown at `row`, formatted; an empty one for the placeholder.
     wakeup::LinhaGrid Linha(int row) const;
@@ -32,17 +34,10 @@ public:
     // The table position of the row being edited, which the grid leaves out; -1 for none.
     int HiddenPosition() const { return hidden_; }
 
-    // The table, in its active index, is what the grid shows (a reload).
+    // The table, in its active index, is what the grid shows (a reload); nothing hidden.
     void Reset();
-    // The table gained the row at `row` (its position in the table): one row more when the
-    // view mirrors the rest of the table, else a reload.
-    void InsertLinha(int row);
-    // The table lost the row shown at `row`.
-    void RemoveLinha(int row);
     // The row shown at `row` stays in the table but leaves the grid (while it is edited).
     void HideLinha(int row);
-    // A status changed in the table, no row moved: every row's marks and colours again.
-    void StatusMudou();
     // Only the rows whose room, plate or notes hold `texto` (any letter case); "" shows all.
     void SetFiltro(const QString& texto);
     // The row that shows the table position `position`; -1 when none does.
@@ -70,12 +65,28 @@ private:
     void Refilter();
     // Everything again, keeping the row being edited hidden.
     void Refresh();
+    // Whether the filter lets the row at table position `position` through.
+    bool Matches(int position) const;
+    // The grid cannot follow a row added or removed one at a time while a row is hidden, a
+    // filter is on or the placeholder shows: a reload, as after Reset, instead.
+    bool FollowsRowByRow() const { return !filtering_ && hidden_ < 0 && Shown() > 0; }
+
+    void AboutToInsert(int position) override;
+    void Inserted(int position) override;
+    void AboutToRemove(int position) override;
+    void Removed(int position) override;
+    void Changed(int position) override;
+    void AboutToReset() override;
+    void WasReset() override;
+    // The second half of a row's change told as a reload.
+    void WasReloaded();
 
     const Clock& clock_;
-    const wakeup::TClientDataSet& table_;
+    wakeup::TClientDataSet& table_;
     int rows_ = 0;     // table rows the view knows of
     int hidden_ = -1;  // table position of the row being edited
     QString filtro_;
     bool filtering_ = false;
     std::vector<int> filtered_;  // while filtering: the table positions shown, in order
+    bool reloading_ = false;     // a row's change told as a reload, between its two halves
 };

@@ -13,26 +13,20 @@ class QtAlertUi : public wakeup::AlertUi {
 public:
     using Sink = std::function<void(const std::string&)>;
     using Attention = std::function<void(bool)>;
-    using Changed = std::function<void()>;
 
-    // `given` is told when a call is marked given, before its box opens.
     QtAlertUi(platform::Platform& platform, QObject* owner, Sink log, Sink error,
-              Attention attention = {}, Changed given = {})
+              Attention attention = {})
         : platform_(platform),
           sound_(new AlarmSound(owner)),
           log_(std::move(log)),
           error_(std::move(error)),
-          attention_(std::move(attention)),
-          given_(std::move(given)) {}
+          attention_(std::move(attention)) {}
     void MsgAtencao(const std::string& pTexto, const std::string& pTitulo,
                     const std::function<void()>& onShown,
                     const std::function<void()>& whileOpen) override;
     void ShowError(const std::string& message) override;
     void PlayAlarm(const std::string& wavPath) override;
     void Log(const std::string& linha) override;
-    void ChamadaDada() override {
-        if (given_) given_();
-    }
 
 private:
     platform::Platform& platform_;
@@ -40,5 +34,4 @@ private:
     Sink log_;
     Sink error_;
     Attention attention_;
-    Changed given_;
 };

@@ -291,10 +291,6 @@ void TFrmCadDespertador::Preparar() {
     RolarParaAgora();
 }
 
-void TFrmCadDespertador::MostrarStatus() {
-    model_->StatusMudou();
-}
-
 void TFrmCadDespertador::RolarParaAgora() {
     const std::int64_t desta = wakeup::MinuteOf(clock_.Now()) / 60 * 60;  // this hour's start
     const std::optional<int> position = wakeup::PrimeiraChamadaDesde(cdsDespertador, desta);
@@ -359,16 +355,6 @@ void TFrmCadDespertador::MontarGrid() {
 void TFrmCadDespertador::CarregarGrid() {
     cdsDespertador.SetIndexName("OrdenarDataHoradx");
     model_->Reset();
-}
-
-void TFrmCadDespertador::MostrarRegistroAtual() {
-    const int row = cdsDespertador.RecNo() - 1;
-    if (row < 0) return CarregarGrid();
-    model_->InsertLinha(row);
-}
-
-void TFrmCadDespertador::RemoverLinha(int row) {
-    model_->RemoveLinha(row);
 }
 
 int TFrmCadDespertador::LinhaSelecionada() const {
@@ -442,10 +428,6 @@ void TFrmCadDespertador::IncluirRegistro() {
     }
     LimparOsCampos();
     ui.dtpData->setFocus();
-    if (DayOf(ate) > DayOf(campos.data))
-        CarregarGrid();  // several rows, each in its place
-    else
-        MostrarRegistroAtual();
 }
 
 // The file refused a change that the table holds (the next save writes it): the grid shows
@@ -485,10 +467,7 @@ void TFrmCadDespertador::EditarRegistro() {
     } catch (const wakeup::ErroAoGravar& e) {
         NaoGravado(e);
     }
-    if (found)
-        MostrarRegistroAtual();
-    else
-        CarregarGrid();
+    CarregarGrid();  // the edited call shows again, in its place
     FMetodoIncluirEditar = taIncluir;
     MostrarModo();
     if (!found) {
@@ -597,17 +576,11 @@ void TFrmCadDespertador::ExcluirClick() {
         if (!TFuncao::MsgConfirma(pergunta)) return;
         std::vector<std::uint64_t> ids;
         for (const int row : rows) ids.push_back(model_->IdOf(row));
-        int removidos = 0;
         try {
-            removidos = wakeup::ExcluirRegistros(cdsDespertador, platform_, ids, registro_);
+            wakeup::ExcluirRegistros(cdsDespertador, platform_, ids, registro_);
         } catch (const wakeup::ErroAoGravar& e) {
-            CarregarGrid();  // the calls are gone from the table; the next save writes that
-            throw ComAviso(e);
+            throw ComAviso(e);  // the calls are gone from the table; the next save writes that
         }
-        if (removidos == 1 && rows.size() == 1)
-            RemoverLinha(rows.front());
-        else
-            CarregarGrid();
     });
 }
 

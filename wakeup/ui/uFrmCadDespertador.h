@@ -42,8 +42,6 @@ public:
 
     // Fields cleared, grid built and filled: what opening does before showing the window.
     void Preparar();
-    // The table's statuses changed under the grid (a call rang): its rows show them again.
-    void MostrarStatus();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,10 +86,6 @@ private:
     void LimparOsCampos();
     void MontarGrid();
     void CarregarGrid();
-    // The grid after a change of the table: the current record's row put in its place, or a
-    // reload when the grid no longer mirrors the table.
-    void MostrarRegistroAtual();
-    void RemoverLinha(int row);
     void IncluirRegistro();
     void EditarRegistro();
     [[noreturn]] void NaoGravado(const wakeup::ErroAoGravar& e);

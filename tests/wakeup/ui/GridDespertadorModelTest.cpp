@@ -1,6 +1,8 @@
-// The call editor's grid model through every change the editor tells it of, beside the table it
-// shows: the rows, in the table's order, the one being edited left out, the filter's rows only,
-// one empty placeholder row when nothing shows.
+// The call editor's grid model through every change of the table it watches and every one the
+// editor makes, beside the table it shows: the rows, in the table's order, the one being edited
+// left out, the filter's rows only, one empty placeholder row when nothing shows. Qt's model
+// tester checks each change as the views see it.
+#include <QAbstractItemModelTester>
 #include <QTest>
 #include <memory>
 #include <optional>
@@ -50,19 +52,20 @@ private slots:
         platform::FakePlatform& fake = t.fake;
         MockClock clock(EncodeDate(2024, 5, 10) + EncodeTime(10, 0, 0, 0));
         GridDespertadorModel model(clock, *cds, nullptr);
+        QAbstractItemModelTester tester(&model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.Reset();
         std::mt19937 random(7);
         const auto pick = [&](int n) { return static_cast<int>(random() % unsigned(n)); };
         int hidden = -1;
         QString filter;
         for (int step = 0; step < 300; ++step) {
-            switch (pick(6)) {
+            switch (pick(8)) {
                 case 0:
                 case 1: {  // added, and shown in its place
                     AddCall(*cds, fake,
                             {EncodeDate(2024, 5, 9 + pick(3)), pick(2) ? "07:00" : "09:30",
                              std::to_string(100 + pick(50)), "", pick(3) ? "" : "Táxi"});
-                    model.InsertLinha(cds->RecNo() - 1);
                     hidden = -1;  // with a row hidden, a reload: it shows again
                     break;
                 }
@@ -71,7 +74,6 @@ private slots:
                     const std::uint64_t id = model.IdOf(row);
                     if (id == 0 || !cds->GotoId(id)) break;
                     cds->Delete();
-                    model.RemoveLinha(row);
                     hidden = -1;  // the one hidden shows again, as after any reload
                     break;
                 }
@@ -86,6 +88,26 @@ private slots:
                     model.Reset();
                     hidden = -1;
                     break;
+                case 5: {  // rung by the 12 s check: given where it stands
+                    if (cds->RecordCount() == 0) break;
+                    cds->GotoId(cds->IdAt(pick(cds->RecordCount())));
+                    cds->Edit();
+                    cds->FieldByName(kCampoStatus).SetAsInteger(1);
+                    cds->Post();
+                    break;
+                }
+                case 6: {  // another time: the call moves to its new place
+                    if (cds->RecordCount() == 0) break;
+                    cds->GotoId(cds->IdAt(pick(cds->RecordCount())));
+                    const char* hora = pick(2) ? "06:00" : "23:00";
+                    const bool moves =
+                        FormatDateTime("hh:nn", cds->FieldByName(kCampoHora).AsDateTime()) != hora;
+                    cds->Edit();
+                    cds->FieldByName(kCampoHora).SetAsString(hora);
+                    cds->Post();
+                    if (moves) hidden = -1;  // it leaves its place: a row being edited shows again
+                    break;
+                }
                 default:
                     filter = pick(3) == 0 ? QStringLiteral("táxi")
                              : pick(2)    ? QString()
