@@ -10,10 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include "base/Formats.h"
@@ -27,53 +26,13 @@
 #include "watchdog/ExecutableListFile.h"
 #include "watchdog/ProcessCheck.h"
 #include "watchdog/ui/FileNameEdit.h"
+#include "watchdog/ui/ListaExecutaveisModel.h"
 
 TFrmCadProcesso* FrmCadProcesso = nullptr;
 
 namespace {
 
-constexpr int kBytesRole = Qt::UserRole;  // a row's path as stored
 constexpr int kRefreshMs = 2000;
-
-QIcon StateIcon(const QColor& color) {
-    QPixmap pixmap(12, 12);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(color.darker(150));
-    painter.setBrush(color);
-    painter.drawEllipse(1, 1, 10, 10);
-    return QIcon(pixmap);
-}
-
-QString StateText(const watchdog::EstadoDoPrograma& estado) {
-    QString text;
-    switch (estado.situacao) {
-        case watchdog::Situacao::Rodando:
-            // Kept only by what its start left behind (a helper of a script that ended): said
-            // so, or a program that crashed would look up.
-            text = estado.mantidoPor.empty()
-                       ? QStringLiteral("Em execução")
-                       : QStringLiteral("Em execução (%1, iniciado por este programa)")
-                             .arg(QString::fromStdString(estado.mantidoPor));
-            break;
-        case watchdog::Situacao::Parado:
-            text = QStringLiteral("Parado");
-            break;
-        case watchdog::Situacao::SemArquivo:
-            text = QStringLiteral("Arquivo não encontrado");
-            break;
-        case watchdog::Situacao::Reiniciando:
-            text = QStringLiteral("Reiniciando sem parar");
-            break;
-    }
-    text += estado.ultimaAbertura
-                ? QStringLiteral("\nÚltima abertura por este programa: ") +
-                      QString::fromStdString(DateTimeToStr(*estado.ultimaAbertura))
-                : QStringLiteral("\nNão foi aberto por este programa desde que ele iniciou");
-    text += QStringLiteral("\nAberturas hoje: %1").arg(estado.aberturasHoje);
-    return text;
-}
 
 }  // namespace
 
@@ -84,7 +43,6 @@ TFrmCadProcesso::TFrmCadProcesso(platform::Platform& platform, const watchdog::P
     setFixedSize(478, 300);
     setFont(Roboto(13));
     BuildLayout();
-    Mostrar({std::string()});
     connect(ui.btnIncluir, &QPushButton::clicked, this, &TFrmCadProcesso::btnIncluirClick);
     connect(ui.popMenuGrid, &QMenu::aboutToShow, this, &TFrmCadProcesso::popMenuGridPopup);
     connect(ui.popExcluir, &QAction::triggered, this, &TFrmCadProcesso::popExcluirClick);
@@ -125,7 +83,9 @@ void TFrmCadProcesso::BuildLayout() {
     linha->addWidget(ui.btnIncluir);
     setTabOrder(ui.btnIncluir, ui.edtCaminhoExecutavel);
 
-    ui.Grid = new QTableWidget(1, 1, this);
+    model_ = new ListaExecutaveisModel(this);
+    ui.Grid = new QTableView(this);
+    ui.Grid->setModel(model_);
     ui.Grid->setObjectName(QStringLiteral("Grid"));
     ui.Grid->setGeometry(0, 40, 478, 260);
     ui.Grid->setFont(Roboto(16));
@@ -156,67 +116,19 @@ void TFrmCadProcesso::Preparar() {
 }
 
 void TFrmCadProcesso::CarregarGrid() {
-    Mostrar(watchdog::LinhasDaLista(TFuncao::GetDadosIni(platform_)));
-}
-
-void TFrmCadProcesso::Mostrar(const std::vector<std::string>& linhas) {
-    const int atual = ui.Grid->currentRow();
-    ui.Grid->setRowCount(static_cast<int>(linhas.size()));
-    for (int r = 0; r < static_cast<int>(linhas.size()); ++r) {
-        const std::string& linha = linhas[static_cast<std::size_t>(r)];
-        auto* item = new QTableWidgetItem(QString::fromStdString(linha));
-        // The row keeps the stored bytes: a path is bytes, and not every one of them is text
-        // (a Latin-1 name on Linux) that the shown text could give back.
-        item->setData(kBytesRole, QByteArray::fromStdString(linha));
-        ui.Grid->setItem(r, 0, item);
-    }
-    if (atual >= 0) ui.Grid->setCurrentCell(std::min(atual, ui.Grid->rowCount() - 1), 0);
+    const int atual = ui.Grid->currentIndex().row();
+    model_->SetLinhas(watchdog::LinhasDaLista(TFuncao::GetDadosIni(platform_)));
+    if (atual >= 0)
+        ui.Grid->setCurrentIndex(model_->index(std::min(atual, model_->rowCount() - 1)));
     MostrarEstados();
 }
 
 // Shown beside each row, never stored: the icon and tooltip are no part of the list.
 void TFrmCadProcesso::MostrarEstados() {
     if (check_ == nullptr) return;
-    const auto estados = check_->Estados(Linhas());
+    const auto estados = check_->Estados(model_->Linhas());
     if (!estados) return;  // the process list could not be read: the last states stay
-    static const QIcon rodando = StateIcon(QColor(40, 167, 69));
-    static const QIcon parado = StateIcon(QColor(160, 160, 160));
-    static const QIcon semArquivo = StateIcon(QColor(220, 53, 69));
-    static const QIcon reiniciando = StateIcon(QColor(255, 140, 0));
-    for (int r = 0; r < ui.Grid->rowCount() && r < static_cast<int>(estados->size()); ++r) {
-        QTableWidgetItem* item = ui.Grid->item(r, 0);
-        if (item == nullptr) continue;
-        const auto& estado = (*estados)[static_cast<std::size_t>(r)];
-        if (!estado) {
-            item->setIcon(QIcon());
-            item->setToolTip(QString());
-            continue;
-        }
-        switch (estado->situacao) {
-            case watchdog::Situacao::Rodando:
-                item->setIcon(rodando);
-                break;
-            case watchdog::Situacao::Parado:
-                item->setIcon(parado);
-                break;
-            case watchdog::Situacao::SemArquivo:
-                item->setIcon(semArquivo);
-                break;
-            case watchdog::Situacao::Reiniciando:
-                item->setIcon(reiniciando);
-                break;
-        }
-        item->setToolTip(StateText(*estado));
-    }
-}
-
-std::vector<std::string> TFrmCadProcesso::Linhas() const {
-    std::vector<std::string> linhas;
-    for (int r = 0; r < ui.Grid->rowCount(); ++r) {
-        const QTableWidgetItem* item = ui.Grid->item(r, 0);
-        linhas.push_back(item ? item->data(kBytesRole).toByteArray().toStdString() : std::string());
-    }
-    return linhas;
+    model_->SetEstados(*estados);
 }
 
 void TFrmCadProcesso::btnIncluirClick() {
@@ -232,30 +144,30 @@ void TFrmCadProcesso::btnIncluirClick() {
             ExecModal(box);
             return;
         }
-        std::vector<std::string> linhas = Linhas();
-        watchdog::IncluirLinha(linhas, *texto);
-        Mostrar(linhas);
+        model_->Incluir(*texto);
+        MostrarEstados();
         ui.edtCaminhoExecutavel->clear();
         ui.edtCaminhoExecutavel->setFocus();
     });
 }
 
+const std::string& TFrmCadProcesso::LinhaAtual() const {
+    static const std::string kNenhuma;
+    const int row = ui.Grid->currentIndex().row();
+    return row < 0 || row >= model_->rowCount() ? kNenhuma
+                                                : model_->Linhas()[static_cast<std::size_t>(row)];
+}
+
 void TFrmCadProcesso::popMenuGridPopup() {
-    RunGuarded([this] {
-        const QTableWidgetItem* item = ui.Grid->item(ui.Grid->currentRow(), 0);
-        ui.popExcluir->setEnabled(item != nullptr && !item->text().isEmpty());
-    });
+    RunGuarded([this] { ui.popExcluir->setEnabled(!LinhaAtual().empty()); });
 }
 
 void TFrmCadProcesso::popExcluirClick() {
     RunGuarded([this] {
         if (!TFuncao::MsgConfirma("Deseja realmente excluir o registro selecionado?")) return;
-        const int row = ui.Grid->currentRow();
-        const QTableWidgetItem* item = ui.Grid->item(row, 0);
-        if (item == nullptr || item->text().isEmpty()) return;
-        std::vector<std::string> linhas = Linhas();
-        watchdog::ExcluirLinha(linhas, static_cast<std::size_t>(row));
-        Mostrar(linhas);
+        if (LinhaAtual().empty()) return;
+        model_->Excluir(ui.Grid->currentIndex().row());
+        MostrarEstados();
     });
 }
 
@@ -263,7 +175,7 @@ void TFrmCadProcesso::popExcluirClick() {
 // next closing tries again, unless the clerk chooses to close without them.
 void TFrmCadProcesso::closeEvent(QCloseEvent* event) {
     try {
-        watchdog::IncluiExecutaveisNoIni(platform_, Linhas());
+        watchdog::IncluiExecutaveisNoIni(platform_, model_->Linhas());
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
         // Where the list can never be written, the clerk may still close, knowingly.

@@ -14,7 +14,8 @@ class FileNameEdit;
 class QAction;
 class QMenu;
 class QPushButton;
-class QTableWidget;
+class QTableView;
+class ListaExecutaveisModel;
 class QTimer;
 
 // "Executáveis a serem monitorados": edits the list of monitored programs, read from setup.ini
@@ -51,7 +52,7 @@ private:
     struct Widgets {
         FileNameEdit* edtCaminhoExecutavel = nullptr;
         QPushButton* btnIncluir = nullptr;
-        QTableWidget* Grid = nullptr;
+        QTableView* Grid = nullptr;
         QMenu* popMenuGrid = nullptr;
         QAction* popExcluir = nullptr;
         QTimer* tmrEstados = nullptr;
@@ -59,11 +60,12 @@ private:
 
     void BuildLayout();
     void CarregarGrid();
-    void Mostrar(const std::vector<std::string>& linhas);
-    std::vector<std::string> Linhas() const;
     void MostrarEstados();
+    // The entry of the grid's current row; "" for none.
+    const std::string& LinhaAtual() const;
 
     Widgets ui;
+    ListaExecutaveisModel* model_ = nullptr;  // the rows, owned by the window
     platform::Platform& platform_;
     const watchdog::ProcessCheck* check_;
 };

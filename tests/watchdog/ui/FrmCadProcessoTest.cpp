@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -67,7 +67,7 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         }
         QCOMPARE(tabs, (QStringList{"btnIncluir", "edtCaminhoExecutavel", "Grid", "btnIncluir"}));
-        Grid()->setCurrentCell(0, 0);
+        SetCurrent(0);
         emit popMenuGrid()->aboutToShow();  // what opening the menu runs first
         QVERIFY(!popExcluir()->isEnabled());
         Close();
@@ -82,7 +82,7 @@ private slots:
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         Grid()->setFocus();
-        Grid()->setCurrentCell(0, 0);
+        SetCurrent(0);
         QTest::keyClick(Grid(), Qt::Key_Tab);
         QWidget* w = QApplication::focusWidget();
         while (w && w->objectName().isEmpty()) w = w->parentWidget();
@@ -160,7 +160,7 @@ private slots:
         QFETCH(QStringList, rows);
         Store(stored);
         Open();
-        Grid()->setCurrentCell(row, 0);
+        SetCurrent(row);
         emit popMenuGrid()->aboutToShow();  // what opening the menu runs first
         QVERIFY(popExcluir()->isEnabled());
         ModalAnswers answers;
@@ -322,7 +322,7 @@ private slots:
         const std::string latin1 = "/opt/Recep\xE7\xE3o/leitor";
         folder_->write("setup.ini", "[EXECUTAVEL]\r\nCAMINHOS=" + latin1 + "|/opt/x|/opt/y\r\n");
         Open();
-        Grid()->setCurrentCell(1, 0);
+        SetCurrent(1);
         ModalAnswers answers;
         answers.then(ModalAnswers::click(QMessageBox::Yes));
         popExcluir()->trigger();
@@ -364,7 +364,7 @@ private slots:
         form_ = std::make_unique<TFrmCadProcesso>(platform, &check);
         form_->Preparar();
         form_->show();
-        const auto tip = [&](int row) { return Grid()->item(row, 0)->toolTip(); };
+        const auto tip = [&](int row) { return Cell(row, Qt::ToolTipRole).toString(); };
         const QString opened =
             QStringLiteral("Última abertura por este programa: 12/12/2026 08:00:00");
         QTRY_VERIFY(tip(0).startsWith(QStringLiteral("Em execução\n") + opened));
@@ -372,8 +372,8 @@ private slots:
         QVERIFY(tip(1).endsWith(QStringLiteral("Aberturas hoje: 1")));
         QVERIFY2(tip(2).startsWith(QStringLiteral("Arquivo não encontrado\nNão foi aberto")),
                  qPrintable(tip(2)));
-        const QImage running = Grid()->item(0, 0)->icon().pixmap(12).toImage();
-        const QImage missing = Grid()->item(2, 0)->icon().pixmap(12).toImage();
+        const QImage running = Dot(0);
+        const QImage missing = Dot(2);
         QVERIFY(!running.isNull() && running != missing);
 
         // The watched program ends while the window is open.
@@ -400,17 +400,16 @@ private slots:
         form_ = std::make_unique<TFrmCadProcesso>(fake_, &check);
         form_->Preparar();
         form_->show();
-        const auto tip = [&](int row) { return Grid()->item(row, 0)->toolTip(); };
+        const auto tip = [&](int row) { return Cell(row, Qt::ToolTipRole).toString(); };
         QTRY_VERIFY(tip(0).startsWith(QStringLiteral("Reiniciando sem parar\n")));
         QVERIFY2(tip(0).endsWith(QStringLiteral("Aberturas hoje: 6")), qPrintable(tip(0)));
-        const QImage looping = Grid()->item(0, 0)->icon().pixmap(12).toImage();
+        const QImage looping = Dot(0);
         QTRY_VERIFY(tip(1).startsWith(QStringLiteral("Em execução")));
-        QVERIFY(looping != Grid()->item(1, 0)->icon().pixmap(12).toImage());
+        QVERIFY(looping != Dot(1));
         // Ten minutes after its last start, it is simply running.
         clock.AdvanceSeconds(10 * 60);
         QTRY_VERIFY(tip(0).startsWith(QStringLiteral("Em execução")));
-        QCOMPARE(Grid()->item(0, 0)->icon().pixmap(12).toImage(),
-                 Grid()->item(1, 0)->icon().pixmap(12).toImage());
+        QCOMPARE(Dot(0), Dot(1));
     }
 
 private:
@@ -433,7 +432,13 @@ private:
         QVERIFY(!form_->isVisible());
         form_.reset();
     }
-    QTableWidget* Grid() const { return Child<QTableWidget>(form_.get(), "Grid"); }
+    QTableView* Grid() const { return Child<QTableView>(form_.get(), "Grid"); }
+    void SetCurrent(int row) const { Grid()->setCurrentIndex(Grid()->model()->index(row, 0)); }
+    QVariant Cell(int row, int role) const { return Grid()->model()->index(row, 0).data(role); }
+    // The state's dot beside a row.
+    QImage Dot(int row) const {
+        return qvariant_cast<QIcon>(Cell(row, Qt::DecorationRole)).pixmap(12).toImage();
+    }
     QAction* popExcluir() const { return Child<QAction>(form_.get(), "popExcluir"); }
     FileNameEdit* edtCaminhoExecutavel() const {
         return Child<FileNameEdit>(form_.get(), "edtCaminhoExecutavel");
@@ -442,8 +447,8 @@ private:
     QMenu* popMenuGrid() const { return Child<QMenu>(form_.get(), "popMenuGrid"); }
     Rows GridRows() const {
         Rows rows;
-        for (int r = 0; r < Grid()->rowCount(); ++r)
-            rows << (Grid()->item(r, 0) ? Grid()->item(r, 0)->text() : QString());
+        for (int r = 0; r < Grid()->model()->rowCount(); ++r)
+            rows << Cell(r, Qt::DisplayRole).toString();
         return rows;
     }
 
