@@ -143,11 +143,12 @@ public:
 // In the table's date-and-time order.
 std::vector<Call> CallsOf(TClientDataSet& cds) {
     std::vector<Call> calls;
-    const CamposTabela f(cds);
-    for (cds.First(); !cds.Eof(); cds.Next())
-        calls.push_back({int(f.codigo.AsInteger()), int(DayOf(f.data.AsDateTime())),
-                         int(MillisecondsOfDay(f.hora.AsDateTime()) / 60000), f.apto.AsString(),
-                         f.placa.AsString(), f.obs.AsString(), int(f.status.AsInteger())});
+    for (int position = 0; position < cds.RecordCount(); ++position) {
+        const Chamada c = LerChamada(cds, position);
+        calls.push_back({c.codigo.value_or(0), int(DayOf(c.data.value_or(0))),
+                         int(MillisecondsOfDay(c.hora.value_or(0)) / 60000), std::string(c.apto),
+                         std::string(c.placa), std::string(c.obs), c.status});
+    }
     return calls;
 }
 

@@ -1,5 +1,8 @@
 #include "wakeup/Chamada.h"
 
+#include <stdexcept>
+#include <utility>
+
 #include "base/Formats.h"
 
 namespace wakeup {
@@ -38,6 +41,18 @@ CamposDaChamada::CamposDaChamada(const TClientDataSet& cds)
       placa(cds.FieldIndex(kCampoPlaca)),
       obs(cds.FieldIndex(kCampoObs)),
       status(cds.FieldIndex(kCampoStatus)) {}
+
+CamposDaChamada CamposDaChamada::Exigidos(const TClientDataSet& cds) {
+    const CamposDaChamada campos(cds);
+    const std::pair<int, const char*> todos[] = {
+        {campos.codigo, kCampoCodigo}, {campos.data, kCampoData},   {campos.hora, kCampoHora},
+        {campos.apto, kCampoApto},     {campos.placa, kCampoPlaca}, {campos.obs, kCampoObs},
+        {campos.status, kCampoStatus}};
+    for (const auto& [indice, nome] : todos)
+        if (indice < 0)
+            throw std::runtime_error(std::string("Campo '") + nome + "' não encontrado");
+    return campos;
+}
 
 Chamada LerChamada(const Row& row, const CamposDaChamada& campos) {
     const FieldValue& codigo = ValorEm(row, campos.codigo);

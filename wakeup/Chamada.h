@@ -43,6 +43,8 @@ struct Chamada {
 // lacks, which then reads as empty.
 struct CamposDaChamada {
     explicit CamposDaChamada(const TClientDataSet& cds);
+    // The same, for a table that must hold all seven: a missing one raises, named.
+    static CamposDaChamada Exigidos(const TClientDataSet& cds);
     // The fields a call needs to ring: date, time and status.
     bool PodeTocar() const { return data >= 0 && hora >= 0 && status >= 0; }
     int codigo, data, hora, apto, placa, obs, status;

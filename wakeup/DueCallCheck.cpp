@@ -165,7 +165,7 @@ void DueCallCheck::Ring(TClientDataSet& cds) {
 }
 
 void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
-    CamposTabela f(cds);  // a missing field raises here, at every tick
+    CamposDaChamada::Exigidos(cds);  // a missing field raises here, at every tick
 
     // The clock moves on only while a box is open, so it is read again after each one.
     std::int64_t now = ReadClock();

@@ -46,8 +46,7 @@ void NewestFirst(std::vector<ChamadaPerdida>& chamadas) {
 std::vector<ChamadaPerdida> DespertadoresNaoDados(TClientDataSet& cds, TDateTime inicio) {
     const std::int64_t startMinute = MinuteOf(inicio);
     std::vector<ChamadaPerdida> perdidas;
-    const CamposTabela exigidos(cds);  // a missing field raises here
-    const CamposDaChamada campos(cds);
+    const CamposDaChamada campos = CamposDaChamada::Exigidos(cds);  // a missing one raises
     for (int position = 0; position < cds.RecordCount(); ++position) {
         const Chamada c = LerChamada(cds.RowAt(position), campos);
         // Past at the start, within the day before it.

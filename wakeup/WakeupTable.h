@@ -13,19 +13,6 @@ namespace wakeup {
 // The wake-up call table: seven fields, two indexes, stored in despertar.xml beside the
 // executable.
 
-// The seven fields of the current record, looked up once by name.
-struct CamposTabela {
-    explicit CamposTabela(TClientDataSet& cds)
-        : codigo(cds.FieldByName(kCampoCodigo)),
-          data(cds.FieldByName(kCampoData)),
-          hora(cds.FieldByName(kCampoHora)),
-          apto(cds.FieldByName(kCampoApto)),
-          placa(cds.FieldByName(kCampoPlaca)),
-          obs(cds.FieldByName(kCampoObs)),
-          status(cds.FieldByName(kCampoStatus)) {}
-    TField codigo, data, hora, apto, placa, obs, status;
-};
-
 // despertar.xml beside the executable.
 std::string WakeupFilePath(const platform::Platform& pPlataforma);
 

@@ -912,11 +912,9 @@ private:
         AddCall(*cds_, *fake_, {data, hora, apto, "", ""});
     }
     void MarkGiven(TDateTime data, const char* hora) {
-        const CamposTabela f(*cds_);
         for (cds_->First(); !cds_->Eof(); cds_->Next()) {
-            if (DayOf(f.data.AsDateTime()) != DayOf(data) ||
-                FormatDateTime("hh:nn", f.hora.AsDateTime()) != hora)
-                continue;
+            const Chamada c = LerChamadaAtual(*cds_);
+            if (DayOf(c.data.value_or(0)) != DayOf(data) || HoraTexto(c) != hora) continue;
             cds_->Edit();
             cds_->FieldByName("DesStatus").SetAsInteger(1);
             cds_->Post();
