@@ -106,7 +106,7 @@ std::string RowBufferXml(const TClientDataSet& cds, const std::string& head) {
                     digits(date.month, 2);
                     digits(date.day, 2);
                 }
-            } else if (const auto* text = std::get_if<std::string>(&values[f])) {
+            } else if (const auto* text = std::get_if<ShortText>(&values[f])) {
                 for (std::size_t i = 0; i < text->size(); ++i) {
                     const auto c = static_cast<unsigned char>((*text)[i]);
                     if (c == '&') {

@@ -17,11 +17,11 @@ const FieldValue& ValorEm(const Row& row, int campo) {
 
 std::string_view NaoLido(const FieldValue& value) {
     const auto* unread = std::get_if<UnreadText>(&value);
-    return unread == nullptr ? std::string_view() : std::string_view(unread->text);
+    return unread == nullptr ? std::string_view() : unread->text.view();
 }
 
 std::string_view Texto(const FieldValue& value) {
-    if (const auto* text = std::get_if<std::string>(&value)) return *text;
+    if (const auto* text = std::get_if<ShortText>(&value)) return text->view();
     return NaoLido(value);
 }
 

@@ -62,11 +62,11 @@ std::int32_t TField::AsInteger() const {
 
 std::int32_t ValueAsInteger(const FieldValue& v) {
     if (const auto* i = std::get_if<std::int32_t>(&v)) return *i;
-    if (const auto* s = std::get_if<std::string>(&v)) {
+    if (const auto* s = std::get_if<ShortText>(&v)) {
         try {
-            return static_cast<std::int32_t>(std::stol(*s));
+            return static_cast<std::int32_t>(std::stol(s->str()));
         } catch (const std::exception&) {
-            throw std::runtime_error("'" + *s + "' não é um valor inteiro válido");
+            throw std::runtime_error("'" + s->str() + "' não é um valor inteiro válido");
         }
     }
     if (const auto* d = std::get_if<TDateTime>(&v)) return static_cast<std::int32_t>(*d);
@@ -78,8 +78,8 @@ std::string TField::AsString() const {
 }
 
 std::string ValueAsString(const FieldValue& v, FieldType type) {
-    if (const auto* s = std::get_if<std::string>(&v)) return *s;
-    if (const auto* u = std::get_if<UnreadText>(&v)) return u->text;
+    if (const auto* s = std::get_if<ShortText>(&v)) return s->str();
+    if (const auto* u = std::get_if<UnreadText>(&v)) return u->text.str();
     if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
     if (const auto* d = std::get_if<TDateTime>(&v)) {
         const FormatSettings& f = AppFormats();

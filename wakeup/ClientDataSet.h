@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/DateTime.h"
+#include "wakeup/ShortText.h"
 
 namespace wakeup {
 
@@ -38,12 +39,14 @@ struct IndexDef {
 // A stored value that does not read as its field's type: kept as the file had it, so a save
 // writes it back unchanged.
 struct UnreadText {
-    std::string text;
+    ShortText text;
     bool operator==(const UnreadText&) const = default;
 };
 
 // Empty, an integer, a date-time (days since 1899-12-30), text, or a value kept unread.
-using FieldValue = std::variant<std::monostate, std::int32_t, TDateTime, std::string, UnreadText>;
+using FieldValue = std::variant<std::monostate, std::int32_t, TDateTime, ShortText, UnreadText>;
+// Seven of them are most of a call's memory.
+static_assert(sizeof(FieldValue) <= 24);
 using Row = std::vector<FieldValue>;
 
 class TClientDataSet;

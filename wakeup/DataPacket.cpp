@@ -89,7 +89,7 @@ FieldValue ParseTyped(std::string_view text, const FieldDef& def) {
 // A value that does not read as its type is kept as it stands.
 FieldValue ParseValue(std::string_view text, const FieldDef& def) {
     FieldValue value = ParseTyped(text, def);
-    if (std::holds_alternative<std::monostate>(value)) return UnreadText{std::string(text)};
+    if (std::holds_alternative<std::monostate>(value)) return UnreadText{ShortText(text)};
     return value;
 }
 
@@ -186,7 +186,7 @@ char* PutText(char* p, const char* utf8, std::size_t size) {
 constexpr std::size_t kPiece = 64 * 1024;
 
 // Where a piece of UTF-8 text may end without splitting a character.
-std::size_t PieceEnd(const std::string& utf8, std::size_t from) {
+std::size_t PieceEnd(std::string_view utf8, std::size_t from) {
     std::size_t end = std::min(utf8.size(), from + kPiece);
     for (std::size_t back = 0; back < 3 && end > from + 1 && end < utf8.size() &&
                                (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80;
@@ -197,7 +197,7 @@ std::size_t PieceEnd(const std::string& utf8, std::size_t from) {
     return end;
 }
 
-void AppendText(std::string& out, const std::string& utf8) {
+void AppendText(std::string& out, std::string_view utf8) {
     for (std::size_t from = 0; from < utf8.size();) {
         const std::size_t end = PieceEnd(utf8, from);
         const std::size_t at = out.size();
@@ -272,15 +272,15 @@ void PutDigits(char* text, int value, int width) {
 }
 
 // The text of a text value; null for other values.
-const std::string* TextOf(const FieldValue& value) {
-    if (const auto* s = std::get_if<std::string>(&value)) return s;
+const ShortText* TextOf(const FieldValue& value) {
+    if (const auto* s = std::get_if<ShortText>(&value)) return s;
     if (const auto* u = std::get_if<UnreadText>(&value)) return &u->text;
     return nullptr;
 }
 
 // The most bytes PutValue writes for `value`.
 std::size_t MostBytesOf(const FieldValue& value) {
-    if (const std::string* text = TextOf(value)) return text->size() * kMostBytesPerByte;
+    if (const ShortText* text = TextOf(value)) return text->size() * kMostBytesPerByte;
     return 11;  // an i4 with its sign, or hh:nn:SSmmm
 }
 
@@ -304,7 +304,7 @@ char* PutValue(char* p, const FieldValue& value, FieldType type) {
         PutDigits(p + 6, date.day, 2);
         return p + 8;
     }
-    if (const std::string* text = TextOf(value)) return PutText(p, text->data(), text->size());
+    if (const ShortText* text = TextOf(value)) return PutText(p, text->view().data(), text->size());
     return p;
 }
 
@@ -493,7 +493,7 @@ void AppendRow(std::string& out, std::string& buffer, const Row& row,
     char* p = PutBytes(buffer.data(), "<ROW", 4);
     for (std::size_t i = 0; i < defs.size(); ++i) {
         if (std::holds_alternative<std::monostate>(row[i])) continue;
-        if (const std::string* long_ = TextOf(row[i]); long_ && long_->size() > kPiece) {
+        if (const ShortText* long_ = TextOf(row[i]); long_ && long_->size() > kPiece) {
             out.append(buffer.data(), static_cast<std::size_t>(p - buffer.data()));
             out += prefixes[i];
             AppendText(out, *long_);

@@ -41,7 +41,7 @@ bool TakeNumericKeys(const std::vector<Row>& rows, const std::vector<std::size_t
 
 }  // namespace
 
-int CompareText(const std::string& a, const std::string& b, bool caseInsensitive) {
+int CompareText(std::string_view a, std::string_view b, bool caseInsensitive) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
         int x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
@@ -64,8 +64,8 @@ int CompareValues(const FieldValue& a, const FieldValue& b, bool caseInsensitive
         const auto y = std::get<TDateTime>(b);
         return *x == y ? 0 : (*x < y ? -1 : 1);
     }
-    if (const auto* x = std::get_if<std::string>(&a))
-        return CompareText(*x, std::get<std::string>(b), caseInsensitive);
+    if (const auto* x = std::get_if<ShortText>(&a))
+        return CompareText(*x, std::get<ShortText>(b), caseInsensitive);
     if (const auto* x = std::get_if<UnreadText>(&a))
         return CompareText(x->text, std::get<UnreadText>(b).text, caseInsensitive);
     return 0;

@@ -9,7 +9,7 @@ namespace wakeup {
 
 // Text as an index compares it: byte by byte, ASCII letters alike in either case when
 // `caseInsensitive`.
-int CompareText(const std::string& a, const std::string& b, bool caseInsensitive);
+int CompareText(std::string_view a, std::string_view b, bool caseInsensitive);
 
 // How an index orders two values: empty first, then by kind (number, date, text, unread), then
 // by value; text case-insensitively (ASCII letters) when the index says so.
