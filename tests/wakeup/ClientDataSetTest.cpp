@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "base/Formats.h"
 #include "wakeup/ClientDataSet.h"
 
@@ -160,6 +162,113 @@ TEST_F(ClientDataSetTest, UnknownFieldNameRaises) {
 TEST_F(ClientDataSetTest, WritingOutsideEditOrInsertRaises) {
     Add(1, d1, h7, "a");
     EXPECT_THROW(cds.FieldByName("Apto").SetAsString("b"), std::runtime_error);
+}
+
+// Keeps the rows' identities in the table's order from what the watcher is told alone, and
+// checks each notice against the table as it stands when told.
+class MirrorWatch : public TableWatcher {
+public:
+    explicit MirrorWatch(const TClientDataSet& table) : table_(table) { Fill(); }
+    void AboutToInsert(int position) override {
+        EXPECT_FALSE(resetting_);
+        EXPECT_EQ(table_.RecordCount(), static_cast<int>(ids.size()));
+        EXPECT_LE(position, static_cast<int>(ids.size()));
+    }
+    void Inserted(int position) override {
+        ids.insert(ids.begin() + position, table_.IdAt(position));
+    }
+    void AboutToRemove(int position) override {
+        EXPECT_FALSE(resetting_);
+        ASSERT_LT(position, static_cast<int>(ids.size()));
+        EXPECT_EQ(ids[static_cast<std::size_t>(position)], table_.IdAt(position));
+    }
+    void Removed(int position) override { ids.erase(ids.begin() + position); }
+    void Changed(int position) override {
+        EXPECT_EQ(ids[static_cast<std::size_t>(position)], table_.IdAt(position));
+        ++changes;
+    }
+    void AboutToReset() override {
+        EXPECT_FALSE(resetting_);  // a reset inside another is told once
+        resetting_ = true;
+    }
+    void WasReset() override {
+        EXPECT_TRUE(resetting_);
+        resetting_ = false;
+        Fill();
+    }
+
+    std::vector<std::uint64_t> ids;
+    int changes = 0;
+
+private:
+    void Fill() {
+        ids.clear();
+        for (int position = 0; position < table_.RecordCount(); ++position)
+            ids.push_back(table_.IdAt(position));
+    }
+    const TClientDataSet& table_;
+    bool resetting_ = false;
+};
+
+// Whatever changes the table, a watcher that follows only its notices holds the table's rows
+// in the table's order.
+TEST_F(ClientDataSetTest, AWatcherFollowsEveryChange) {
+    MirrorWatch watch(cds);
+    cds.Watch(&watch);
+    std::mt19937 random(1213);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto table = [&] {
+        std::vector<std::uint64_t> ids;
+        for (int position = 0; position < cds.RecordCount(); ++position)
+            ids.push_back(cds.IdAt(position));
+        return ids;
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const int rows = cds.RecordCount();
+        switch (pick(8)) {
+            case 0:
+            case 1: {
+                const int codigo = pick(50);
+                const TDateTime data = d1 + pick(3);
+                const TDateTime hora = pick(2) ? h7 : h9;
+                Add(codigo, data, hora, std::to_string(pick(9)));
+                break;
+            }
+            case 2:    // the room: changed where it stands
+            case 3: {  // the time: moved, unless it was that time
+                if (rows == 0) break;
+                cds.GotoId(cds.IdAt(pick(rows)));
+                const bool moves = pick(2) == 0;
+                const std::string apto = std::to_string(pick(9));
+                const TDateTime hora = pick(2) ? h7 : h9;
+                cds.Edit();
+                if (moves)
+                    cds.FieldByName("Hora").SetAsDateTime(hora);
+                else
+                    cds.FieldByName("Apto").SetAsString(apto);
+                cds.Post();
+                break;
+            }
+            case 4:
+                if (rows == 0) break;
+                cds.GotoId(cds.IdAt(pick(rows)));
+                cds.Delete();
+                break;
+            case 5:
+                cds.DeleteWhere([&](const Row&) { return pick(4) == 0; });
+                break;
+            case 6:
+                cds.SetIndexName(pick(2) ? "PorData" : "PorCodigo");
+                break;
+            default:  // now and then the table again, from its own text or empty
+                if (pick(20) == 0) cds.LoadFromXml(cds.SaveToXml(), "copia.xml");
+                if (pick(40) == 0) cds.CreateDataSet();
+                break;
+        }
+        ASSERT_EQ(watch.ids, table()) << "step " << step;
+    }
+    EXPECT_GT(watch.changes, 0);
+    cds.Watch(nullptr);
 }
 
 }  // namespace
