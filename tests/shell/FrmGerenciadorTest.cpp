@@ -77,6 +77,21 @@ void StoreCalls(platform::FakePlatform& fake, const std::vector<CamposDespertado
     for (const CamposDespertador& call : calls) AddCall(*stored, fake, call);
 }
 
+// The tray window over a despertar.xml of its own that holds `calls`, its table loaded.
+struct TrayOverCalls {
+    explicit TrayOverCalls(const std::vector<CamposDespertador>& calls, TDateTime now = kAgora)
+        : clock(now) {
+        fake.exePath = folder.file("tresmon");
+        StoreCalls(fake, calls);
+        window = std::make_unique<TFrmGerenciadorExecutaveis>(fake, clock, true);
+        window->CriarCDSDespertador();
+    }
+    TempFolder folder;
+    platform::FakePlatform fake;
+    MockClock clock;
+    std::unique_ptr<TFrmGerenciadorExecutaveis> window;  // last: it goes first
+};
+
 void DoubleClickTheTrayIcon(const TFrmGerenciadorExecutaveis& w) {
     emit TrayIcon(w)->activated(QSystemTrayIcon::DoubleClick);
 }
@@ -469,13 +484,9 @@ private slots:
     }
 
     void wakeupTickRingsADueCallAndSavesIt() {
-        TempFolder folder;
-        platform::FakePlatform fake;
-        fake.exePath = folder.file("tresmon");
-        MockClock clock(kAgora);
-        StoreCalls(fake, {{kAgora, "14:30", "305", "", ""}});  // for this minute
-        TFrmGerenciadorExecutaveis w(fake, clock, true);
-        w.CriarCDSDespertador();
+        TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}});  // for this minute
+        TempFolder& folder = desk.folder;
+        TFrmGerenciadorExecutaveis& w = *desk.window;
         ModalAnswers answers;
         QString room;
         bool onTop = false;
@@ -495,13 +506,8 @@ private slots:
     // A call that rings while the call editor is open shows as given in the editor's grid at
     // once: the grid is told before the box opens, not left to its next repaint.
     void aCallRungWhileTheEditorIsOpenShowsGivenInItsGrid() {
-        TempFolder folder;
-        platform::FakePlatform fake;
-        fake.exePath = folder.file("tresmon");
-        MockClock clock(kAgora);
-        StoreCalls(fake, {{kAgora, "14:30", "305", "", ""}});
-        TFrmGerenciadorExecutaveis w(fake, clock, true);
-        w.CriarCDSDespertador();
+        TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}});
+        TFrmGerenciadorExecutaveis& w = *desk.window;
         ModalAnswers answers;
         std::unique_ptr<QSignalSpy> changed;
         int toldBeforeTheBox = -1;
@@ -530,14 +536,11 @@ private slots:
     // rings as its minute starts, not at the 12-second tick after, and the wait is set again
     // for the call after it; with nothing to come, nothing waits.
     void aCallRingsAsItsMinuteStarts() {
-        TempFolder folder;
-        platform::FakePlatform fake;
-        fake.exePath = folder.file("tresmon");
         const TDateTime dia = EncodeDate(2024, 12, 9);
-        MockClock clock(dia + EncodeTime(14, 30, 59, 600));
-        StoreCalls(fake, {{dia, "14:31", "431", "", ""}, {dia, "14:45", "445", "", ""}});
-        TFrmGerenciadorExecutaveis w(fake, clock, true);
-        w.CriarCDSDespertador();
+        TrayOverCalls desk({{dia, "14:31", "431", "", ""}, {dia, "14:45", "445", "", ""}},
+                           dia + EncodeTime(14, 30, 59, 600));
+        MockClock& clock = desk.clock;
+        TFrmGerenciadorExecutaveis& w = *desk.window;
         QTimer* proximo = Child<QTimer>(&w, "tmProximoDespertador");
         QVERIFY(!proximo->isActive());  // no check yet
         // Only the wait for the minute can ring it: the 12-second tick is stopped.
@@ -675,13 +678,10 @@ private slots:
     // The due-call check runs again inside the error box of an earlier run, rings the next
     // call there, and its own failure goes to the log instead of a second error box.
     void aCheckErrorOpensOneBoxWhileTheChecksGoOn() {
-        TempFolder folder;
-        platform::FakePlatform fake;
-        fake.exePath = folder.file("tresmon");
-        MockClock clock(kAgora);
-        StoreCalls(fake, {{kAgora, "14:30", "305", "", ""}, {kAgora, "14:30", "410", "", ""}});
-        TFrmGerenciadorExecutaveis w(fake, clock, true);
-        w.CriarCDSDespertador();
+        TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}, {kAgora, "14:30", "410", "", ""}});
+        platform::FakePlatform& fake = desk.fake;
+        MockClock& clock = desk.clock;
+        TFrmGerenciadorExecutaveis& w = *desk.window;
         fake.failReplaceFile = true;  // the file is held by another program
         ModalAnswers answers;
         // The first call's box: closed at once, leaving the next call to a later tick.
@@ -716,13 +716,8 @@ private slots:
     // An alert box waits for the clerk without blocking the program's other windows (the tray
     // menu, an editor): a click on another window goes through while it is open.
     void anOpenAlertBoxBlocksNoOtherWindow() {
-        TempFolder folder;
-        platform::FakePlatform fake;
-        fake.exePath = folder.file("tresmon");
-        MockClock clock(kAgora);
-        StoreCalls(fake, {{kAgora, "14:30", "305", "", ""}});
-        TFrmGerenciadorExecutaveis w(fake, clock, true);
-        w.CriarCDSDespertador();
+        TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}});
+        TFrmGerenciadorExecutaveis& w = *desk.window;
         QPushButton other(QStringLiteral("Outra janela"));
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
