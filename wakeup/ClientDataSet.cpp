@@ -173,12 +173,16 @@ void TField::Clear() {
 
 // ---- TClientDataSet --------------------------------------------------------------------------
 
-TClientDataSet::ResetNotice::ResetNotice(const TClientDataSet& table) : table_(table) {
-    if (table_.watcher_ != nullptr && table_.resetting_++ == 0) table_.watcher_->AboutToReset();
+TClientDataSet::ResetNotice::ResetNotice(TClientDataSet& table) : table_(table) {
+    if (table_.resetting_++ == 0 && table_.watcher_ != nullptr) {
+        table_.watcher_->AboutToReset();
+        told_ = true;
+    }
 }
 
 TClientDataSet::ResetNotice::~ResetNotice() {
-    if (table_.watcher_ != nullptr && --table_.resetting_ == 0) table_.watcher_->WasReset();
+    if (--table_.resetting_ == 0 && told_ && table_.watcher_ != nullptr)
+        table_.watcher_->WasReset();
 }
 
 void TClientDataSet::Close() {

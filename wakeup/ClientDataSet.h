@@ -185,17 +185,18 @@ private:
     // Tells the watcher of a reset around a change; nested ones tell it once.
     class ResetNotice {
     public:
-        explicit ResetNotice(const TClientDataSet& table);
+        explicit ResetNotice(TClientDataSet& table);
         ~ResetNotice();
         ResetNotice(const ResetNotice&) = delete;
         ResetNotice& operator=(const ResetNotice&) = delete;
 
     private:
-        const TClientDataSet& table_;
+        TClientDataSet& table_;
+        bool told_ = false;  // this one told the watcher it begins
     };
 
     TableWatcher* watcher_ = nullptr;
-    mutable int resetting_ = 0;
+    int resetting_ = 0;
     std::vector<FieldDef> fieldDefs_;
     std::vector<IndexDef> indexDefs_;
     std::string indexName_;
