@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 namespace {
 
@@ -45,4 +46,28 @@ std::optional<char> LastByteOf(const std::string& path) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+FileReader::FileReader(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(PathOf(path), error))
+        in_.open(PathOf(path), std::ios::binary);
+    if (!in_) throw std::runtime_error("cannot open " + path);
+}
+
+bool FileReader::ReadMore(std::string& into, std::size_t most) {
+    if (most == 0) return true;
+    const std::size_t at = into.size();
+    into.resize(at + most);
+    in_.read(into.data() + at, static_cast<std::streamsize>(most));
+    const auto read = static_cast<std::size_t>(in_.gcount());
+    into.resize(at + read);
+    if (in_.bad()) throw std::runtime_error("read failed");
+    return read > 0;
+}
+
+void FileReader::Rewind() {
+    in_.clear();
+    in_.seekg(0);
+    if (!in_) throw std::runtime_error("seek failed");
 }

@@ -70,7 +70,12 @@ char32_t NextCodePoint(const char* s, std::size_t size, std::size_t& i) {
 
 std::string ValidUtf8(std::string_view text, std::size_t& replaced) {
     std::string out;
-    out.reserve(text.size());
+    AppendValidUtf8(out, text, replaced);
+    return out;
+}
+
+void AppendValidUtf8(std::string& out, std::string_view text, std::size_t& replaced) {
+    out.reserve(out.size() + text.size());
     for (std::size_t i = 0; i < text.size();) {
         std::size_t ascii = i;  // runs of plain ASCII copied whole
         while (ascii < text.size() && static_cast<unsigned char>(text[ascii]) < 0x80) ++ascii;
@@ -88,7 +93,6 @@ std::string ValidUtf8(std::string_view text, std::size_t& replaced) {
         }
         i = next;
     }
-    return out;
 }
 
 std::string EncodeUtf8(char32_t c) {
@@ -149,9 +153,14 @@ constexpr char16_t kHigh1252[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x20
 
 }  // namespace
 
-std::string Windows1252ToUtf8(const std::string& bytes) {
+std::string Windows1252ToUtf8(std::string_view bytes) {
     std::string out;
-    out.reserve(bytes.size() + bytes.size() / 8);
+    AppendWindows1252AsUtf8(out, bytes);
+    return out;
+}
+
+void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
+    out.reserve(out.size() + bytes.size() + bytes.size() / 8);
     for (std::size_t i = 0; i < bytes.size();) {
         std::size_t ascii = i;  // copy runs of plain ASCII whole
         while (ascii < bytes.size() && static_cast<unsigned char>(bytes[ascii]) < 0x80) ++ascii;
@@ -161,7 +170,6 @@ std::string Windows1252ToUtf8(const std::string& bytes) {
         AppendUtf8(out, b < 0xA0 ? kHigh1252[b - 0x80] : b);
         i = ascii + 1;
     }
-    return out;
 }
 
 std::string Utf8ToWindows1252(const std::string& utf8) {

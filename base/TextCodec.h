@@ -19,9 +19,13 @@ char32_t NextCodePoint(const std::string& utf8, std::size_t& i);
 char32_t NextCodePoint(const char* utf8, std::size_t size, std::size_t& i);
 // The text with each malformed byte replaced by U+FFFD; `replaced` counts them.
 std::string ValidUtf8(std::string_view text, std::size_t& replaced);
+// The same, onto the end of `out`. Text cut just before an ASCII byte converts in parts to the
+// same bytes and count as whole.
+void AppendValidUtf8(std::string& out, std::string_view text, std::size_t& replaced);
 
 // Windows-1252 bytes to UTF-8 and back; a character the code page cannot hold becomes "?".
-std::string Windows1252ToUtf8(const std::string& bytes);
+std::string Windows1252ToUtf8(std::string_view bytes);
+void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes);
 std::string Utf8ToWindows1252(const std::string& utf8);
 // The Windows-1252 byte of a code point; nothing when the code page cannot hold it.
 std::optional<char> Windows1252ByteOf(char32_t codePoint);

@@ -190,6 +190,7 @@ void TClientDataSet::Close() {
     ++generation_;
     rows_.clear();
     ids_.clear();
+    highest_.Forget();
     written_.Forget();
     order_.clear();
     cursor_ = 0;
@@ -383,6 +384,7 @@ void TClientDataSet::Edit() {
 void TClientDataSet::Post() {
     if (state_ == State::Insert) {
         rows_.push_back(buffer_);
+        HighestGains(rows_.back());
         ids_.push_back(nextId_++);
         if (!written_.spans.empty() || rows_.size() == 1) written_.spans.emplace_back();
         const std::size_t place = PlaceFor(rows_.size() - 1);
@@ -400,6 +402,8 @@ void TClientDataSet::Post() {
         const bool ci = CaseInsensitiveIndex();
         const bool sameKey =
             !Less(rows_[rowIndex], buffer_, keys, ci) && !Less(buffer_, rows_[rowIndex], keys, ci);
+        HighestLoses(rows_[rowIndex]);
+        HighestGains(buffer_);
         rows_[rowIndex] = buffer_;
         if (!written_.spans.empty()) written_.spans[rowIndex] = {};
         if (sameKey) {
@@ -441,6 +445,7 @@ void TClientDataSet::Delete() {
     const std::size_t rowIndex = order_[position];
     if (watcher_ != nullptr) watcher_->AboutToRemove(static_cast<int>(position));
     ++generation_;
+    HighestLoses(rows_[rowIndex]);
     rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
     ids_.erase(ids_.begin() + static_cast<std::ptrdiff_t>(rowIndex));
     if (!written_.spans.empty())
@@ -461,6 +466,7 @@ int TClientDataSet::DeleteWhere(const std::function<bool(const Row&)>& doomed) {
     for (const std::size_t index : order_) {
         if (doomed(rows_[index])) {
             gone[index] = true;
+            HighestLoses(rows_[index]);
             ++count;
         }
     }
@@ -489,6 +495,38 @@ int TClientDataSet::DeleteWhere(const std::function<bool(const Row&)>& doomed) {
     order_ = std::move(order);
     First();
     return count;
+}
+
+std::optional<std::int32_t> TClientDataSet::HighestInteger(std::size_t field) const {
+    if (highest_.Known() && highestField_ == field) return highest_.Value();
+    std::optional<std::int32_t> highest;
+    std::size_t holders = 0;
+    for (const Row& row : rows_) {
+        const std::int32_t* value =
+            field < row.size() ? std::get_if<std::int32_t>(&row[field]) : nullptr;
+        if (value == nullptr) continue;
+        if (!highest || *value > *highest) {
+            highest = *value;
+            holders = 1;
+        } else if (*value == *highest) {
+            ++holders;
+        }
+    }
+    highestField_ = field;
+    highest_.Found(highest, holders);
+    return highest;
+}
+
+void TClientDataSet::HighestGains(const Row& row) {
+    if (highestField_ >= row.size()) return;
+    if (const std::int32_t* value = std::get_if<std::int32_t>(&row[highestField_]))
+        highest_.Gains(*value);
+}
+
+void TClientDataSet::HighestLoses(const Row& row) {
+    if (highestField_ >= row.size()) return;
+    if (const std::int32_t* value = std::get_if<std::int32_t>(&row[highestField_]))
+        highest_.Loses(*value);
 }
 
 int TClientDataSet::FieldIndex(const std::string& name) const {

@@ -3,11 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "base/ByteSource.h"
 #include "base/DateTime.h"
+#include "wakeup/KeptHighest.h"
 #include "wakeup/ShortText.h"
 
 namespace wakeup {
@@ -144,12 +147,20 @@ public:
     // Replaces fields and rows with the file's; the index definitions and active index stay.
     // Throws std::runtime_error when the file cannot be read as a data packet.
     void LoadFromXml(const std::string& bytes, const std::string& sourceName);
+    // The same from a source read a piece at a time: neither the whole text nor a parsed tree
+    // of it is held. A packet laid out unlike the writer's is read again whole.
+    void LoadFromXml(ByteSource& source, const std::string& sourceName,
+                     std::size_t pieceSize = std::size_t{1} << 18);
     // The text stays the table's until its next save. Rows no change touched since the last
     // save are copied from its text, not written again: the bytes are the same.
     const std::string& SaveToXml() const;
     // The rows in the order of `indexName`, written without making it the active index: the
     // table keeps its order and nothing is sorted back afterwards.
     const std::string& SaveToXml(const std::string& indexName) const;
+
+    // The largest integer `field` holds in any row; none when no row holds one. Kept from one
+    // call to the next, so rows added between them ask no scan.
+    std::optional<std::int32_t> HighestInteger(std::size_t field) const;
 
     // Rows in the order of the active index (for checks and the file writer).
     const Row& RowAt(int position) const { return rows_[order_[position]]; }
@@ -167,6 +178,7 @@ private:
     void RequireActive() const;
     // The end of every post: back to browsing.
     void Posted();
+    void Loaded(std::vector<FieldDef> defs, std::vector<Row> rows, std::size_t replaced);
     void Reorder();
     bool Less(const Row& a, const Row& b, const std::vector<std::size_t>& keys,
               bool caseInsensitive) const;
@@ -210,6 +222,12 @@ private:
     bool eof_ = true;
     State state_ = State::Inactive;
     Row buffer_;  // the row being inserted or edited
+
+    // The answer of HighestInteger for one field, told of every row that comes or goes.
+    void HighestGains(const Row& row);
+    void HighestLoses(const Row& row);
+    mutable std::size_t highestField_ = 0;
+    mutable KeptHighest highest_;
 
     // The last saved text, and where each stored row's bytes lie in it (beside rows_, as ids_
     // is); a row posted since is marked changed. A copy of the table starts without it.

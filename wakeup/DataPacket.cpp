@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/ByteSource.h"
 #include "base/TextCodec.h"
 #include "wakeup/ClientDataSet.h"
 
@@ -371,36 +372,43 @@ const char* FieldTypeName(FieldType type) {
     return "string";
 }
 
-void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& sourceName) {
-    const auto fail = [&](const std::string& why) {
-        throw std::runtime_error("O arquivo " + sourceName +
-                                 " não pôde ser lido como pacote de dados: " + why);
-    };
-    // UTF-8 is taken only as far as it is valid: what is not is read as U+FFFD, which every
-    // later save writes back the same.
-    std::size_t replaced = 0;
-    std::string text;
-    if (bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0)
-        text = ValidUtf8(std::string_view(bytes).substr(kUtf8Bom.size()), replaced);
-    else if (DeclaresUtf8(bytes))
-        text = ValidUtf8(bytes, replaced);
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_default & ~pugi::parse_escapes;
+
+[[noreturn]] void Fail(const std::string& sourceName, const std::string& why) {
+    throw std::runtime_error("O arquivo " + sourceName +
+                             " não pôde ser lido como pacote de dados: " + why);
+}
+
+enum class Encoding { Utf8, Windows1252 };
+
+// The packet's bytes as UTF-8 text, onto the end of `out`. UTF-8 is taken only as far as it is
+// valid: what is not is read as U+FFFD, which every later save writes back the same.
+void AppendAsUtf8(std::string& out, std::string_view bytes, Encoding encoding,
+                  std::size_t& replaced) {
+    if (encoding == Encoding::Utf8)
+        AppendValidUtf8(out, bytes, replaced);
     else
-        text = Windows1252ToUtf8(bytes);
+        AppendWindows1252AsUtf8(out, bytes);
+}
 
-    pugi::xml_document document;
-    const std::size_t size = text.size();
-    const pugi::xml_parse_result parsed = document.load_buffer_inplace(
-        text.data(), text.size(), pugi::parse_default & ~pugi::parse_escapes, pugi::encoding_utf8);
-    if (!parsed) fail(DescricaoDaFalha(parsed, size));
-    const pugi::xml_node packet = document.child("DATAPACKET");
-    if (!packet) fail("falta o elemento DATAPACKET");
-    const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
-    if (!fields) fail("falta a lista de campos");
+bool Parse(pugi::xml_document& document, std::string& text) {
+    return static_cast<bool>(
+        document.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8));
+}
 
+struct PacketFields {
     std::vector<FieldDef> defs;
     // Each name once, found in one look: a file may list any number of fields.
-    std::unordered_map<std::string_view, std::size_t> byName;
-    std::vector<std::string> rawNames;  // as the rows' attributes spell them
+    std::unordered_map<std::string_view, std::size_t> byName;  // views of defs' names
+};
+
+PacketFields ReadFields(pugi::xml_node packet, const std::string& sourceName) {
+    const pugi::xml_node fields = packet.child("METADATA").child("FIELDS");
+    if (!fields) Fail(sourceName, "falta a lista de campos");
+    PacketFields read;
+    std::vector<FieldDef>& defs = read.defs;
     for (const pugi::xml_node field : fields.children("FIELD")) {
         FieldDef def;
         def.name = Unescaped(field.attribute("attrname").as_string());
@@ -410,24 +418,38 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
             def.type == FieldType::String ? field.attribute("WIDTH") : pugi::xml_attribute();
         def.size = width.as_int(0);
         def.hasWidth = static_cast<bool>(width);
-        if (def.name.empty()) fail("campo sem nome");
+        if (def.name.empty()) Fail(sourceName, "campo sem nome");
         if (!FitsTheCodePage(def.name))
-            fail("o nome do campo " + def.name + " não pode ser gravado em Windows-1252");
+            Fail(sourceName,
+                 "o nome do campo " + def.name + " não pode ser gravado em Windows-1252");
         defs.push_back(std::move(def));
     }
     for (std::size_t i = 0; i < defs.size(); ++i)
-        if (!byName.emplace(defs[i].name, i).second) fail("campo repetido: " + defs[i].name);
+        if (!read.byName.emplace(defs[i].name, i).second)
+            Fail(sourceName, "campo repetido: " + defs[i].name);
+    return read;
+}
 
-    std::vector<Row> rows;
-    for (const pugi::xml_node row : packet.child("ROWDATA").children("ROW")) {
+bool SameFields(const std::vector<FieldDef>& a, const std::vector<FieldDef>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const FieldDef& x, const FieldDef& y) {
+                          return x.name == y.name && x.type == y.type && x.size == y.size &&
+                                 x.hasWidth == y.hasWidth && x.required == y.required;
+                      });
+}
+
+// The ROW children of `rowdata`, onto the end of `rows`.
+void ReadRows(pugi::xml_node rowdata, const PacketFields& fields, std::vector<Row>& rows) {
+    const std::vector<FieldDef>& defs = fields.defs;
+    for (const pugi::xml_node row : rowdata.children("ROW")) {
         Row values(defs.size());
         std::size_t expected = 0;  // rows name their fields in the fields' order, as a rule
         for (const pugi::xml_attribute attribute : row.attributes()) {
             const std::string_view name = attribute.name();
             std::size_t i = expected;
             if (i >= defs.size() || defs[i].name != name) {
-                const auto found = byName.find(name);
-                if (found == byName.end()) continue;  // "RowState", or a field not listed
+                const auto found = fields.byName.find(name);
+                if (found == fields.byName.end()) continue;  // "RowState", or a field not listed
                 i = found->second;
             }
             expected = i + 1;
@@ -441,12 +463,155 @@ void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& so
         }
         rows.push_back(std::move(values));
     }
+}
 
+struct ReadPacket {
+    std::vector<FieldDef> defs;
+    std::vector<Row> rows;
+    std::size_t replaced = 0;
+};
+
+constexpr std::string_view kRowsStart = "<ROWDATA>";
+
+// Reads the packet a piece at a time, so that neither its whole text nor a parsed tree of it is
+// ever in memory: the head up to "<ROWDATA>", then the rows in pieces cut before a "<ROW", each
+// parsed inside a ROWDATA element of its own, then the rest after the head. Every part must
+// parse and the head's ROWDATA must be the packet's; else nothing: the caller reads the whole
+// text instead, for the same rows or the same message.
+std::optional<ReadPacket> ReadInPieces(ByteSource& source, std::size_t pieceSize) {
+    pieceSize = std::max<std::size_t>(pieceSize, 16);
+    const auto fill = [&](std::string& into, std::size_t most) {
+        while (into.size() < most)
+            if (!source.ReadMore(into, most - into.size())) return false;
+        return true;
+    };
+    std::string raw;
+    bool more = true;
+    std::size_t headEnd = std::string::npos;
+    while (headEnd == std::string::npos) {
+        if (!more) return std::nullopt;
+        const std::size_t from =
+            raw.size() < kRowsStart.size() ? 0 : raw.size() - kRowsStart.size();
+        more = fill(raw, raw.size() + pieceSize);
+        headEnd = raw.find(kRowsStart, from);
+    }
+    headEnd += kRowsStart.size();
+    // The encoding as the whole text decides it: a declaration read to its end.
+    Encoding encoding = Encoding::Windows1252;
+    std::size_t skip = 0;
+    if (raw.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0) {
+        encoding = Encoding::Utf8;
+        skip = kUtf8Bom.size();
+    } else if (raw.compare(0, 5, "<?xml") == 0) {
+        if (raw.find("?>") == std::string::npos) return std::nullopt;
+        if (DeclaresUtf8(raw)) encoding = Encoding::Utf8;
+    }
+
+    ReadPacket read;
+    std::string head;
+    AppendAsUtf8(head, std::string_view(raw).substr(skip, headEnd - skip), encoding, read.replaced);
+    PacketFields fields;
+    {
+        std::string closed = head + "</ROWDATA></DATAPACKET>";
+        pugi::xml_document document;
+        if (!Parse(document, closed)) return std::nullopt;
+        const pugi::xml_node packet = document.child("DATAPACKET");
+        if (!packet) return std::nullopt;
+        try {
+            fields = ReadFields(packet, "");
+        } catch (const std::runtime_error&) {
+            return std::nullopt;
+        }
+    }
+
+    std::string rest = raw.substr(headEnd);
+    raw = std::string();
+    while (more) {
+        const std::size_t from = rest.size() < 4 ? 1 : rest.size() - 3;
+        more = fill(rest, rest.size() + pieceSize);
+        if (!more) break;  // what is left ends the packet
+        const std::size_t found = std::string_view(rest).substr(from).rfind("<ROW");
+        if (found == std::string_view::npos) continue;  // no new place to cut: read on
+        const std::size_t cut = from + found;
+        std::string piece(kRowsStart);
+        AppendAsUtf8(piece, std::string_view(rest).substr(0, cut), encoding, read.replaced);
+        piece += "</ROWDATA>";
+        pugi::xml_document document;
+        if (!Parse(document, piece)) return std::nullopt;
+        const pugi::xml_node rows = document.first_child();
+        if (rows != document.last_child() || rows.type() != pugi::node_element ||
+            std::string_view(rows.name()) != "ROWDATA")
+            return std::nullopt;
+        ReadRows(rows, fields, read.rows);
+        rest.erase(0, cut);
+    }
+
+    const std::size_t rowsNameAt = head.size() - (kRowsStart.size() - 1);  // "ROWDATA>"
+    AppendAsUtf8(head, rest, encoding, read.replaced);
+    rest = std::string();
+    pugi::xml_document document;
+    if (!Parse(document, head)) return std::nullopt;
+    const pugi::xml_node packet = document.child("DATAPACKET");
+    const pugi::xml_node rows = packet.child("ROWDATA");
+    // The ROWDATA the head ended in, known by where its name lies in the text.
+    if (!rows || rows.name() != head.data() + rowsNameAt) return std::nullopt;
+    try {
+        if (!SameFields(ReadFields(packet, "").defs, fields.defs)) return std::nullopt;
+    } catch (const std::runtime_error&) {
+        return std::nullopt;
+    }
+    ReadRows(rows, fields, read.rows);
+    read.defs = std::move(fields.defs);
+    return read;
+}
+
+}  // namespace
+
+void TClientDataSet::LoadFromXml(const std::string& bytes, const std::string& sourceName) {
+    std::size_t replaced = 0;
+    std::string text;
+    if (bytes.compare(0, kUtf8Bom.size(), kUtf8Bom) == 0)
+        AppendAsUtf8(text, std::string_view(bytes).substr(kUtf8Bom.size()), Encoding::Utf8,
+                     replaced);
+    else
+        AppendAsUtf8(text, bytes, DeclaresUtf8(bytes) ? Encoding::Utf8 : Encoding::Windows1252,
+                     replaced);
+
+    pugi::xml_document document;
+    const std::size_t size = text.size();
+    const pugi::xml_parse_result parsed =
+        document.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_utf8);
+    if (!parsed) Fail(sourceName, DescricaoDaFalha(parsed, size));
+    const pugi::xml_node packet = document.child("DATAPACKET");
+    if (!packet) Fail(sourceName, "falta o elemento DATAPACKET");
+    PacketFields fields = ReadFields(packet, sourceName);
+    std::vector<Row> rows;
+    ReadRows(packet.child("ROWDATA"), fields, rows);
+    Loaded(std::move(fields.defs), std::move(rows), replaced);
+}
+
+void TClientDataSet::LoadFromXml(ByteSource& source, const std::string& sourceName,
+                                 std::size_t pieceSize) {
+    std::optional<ReadPacket> read = ReadInPieces(source, pieceSize);
+    if (!read) {
+        std::string bytes;
+        source.Rewind();
+        while (source.ReadMore(bytes, std::max<std::size_t>(pieceSize, 1 << 16))) {
+        }
+        LoadFromXml(bytes, sourceName);
+        return;
+    }
+    Loaded(std::move(read->defs), std::move(read->rows), read->replaced);
+}
+
+void TClientDataSet::Loaded(std::vector<FieldDef> defs, std::vector<Row> rows,
+                            std::size_t replaced) {
     const ResetNotice notice(*this);
     fieldDefs_ = std::move(defs);
     rows_ = std::move(rows);
     ids_.resize(rows_.size());
     for (std::uint64_t& id : ids_) id = nextId_++;
+    highest_.Forget();
     replacedOnLoad_ = replaced;
     written_.Forget();
     ++generation_;

@@ -19,6 +19,31 @@ std::string WakeupFilePath(const platform::Platform& pPlataforma) {
 
 namespace {
 
+// The file's bytes, a failed read said in the clerk's words.
+class ReadFailureSaid : public ByteSource {
+public:
+    ReadFailureSaid(ByteSource& source, std::string message)
+        : source_(source), message_(std::move(message)) {}
+    bool ReadMore(std::string& into, std::size_t most) override {
+        try {
+            return source_.ReadMore(into, most);
+        } catch (const std::runtime_error&) {
+            throw std::runtime_error(message_);
+        }
+    }
+    void Rewind() override {
+        try {
+            source_.Rewind();
+        } catch (const std::runtime_error&) {
+            throw std::runtime_error(message_);
+        }
+    }
+
+private:
+    ByteSource& source_;
+    std::string message_;
+};
+
 const std::vector<FieldDef> kCampos = {
     {kCampoCodigo, FieldType::Integer, 0, false}, {kCampoData, FieldType::Date, 0, false},
     {kCampoHora, FieldType::Time, 0, false},      {kCampoApto, FieldType::String, 10, false},
@@ -58,9 +83,16 @@ void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
     const std::string path = WakeupFilePath(pPlataforma);
     if (!FileExists(path)) return;
     {
-        const std::optional<std::string> bytes = ReadFileBytes(path);
-        if (!bytes) throw std::runtime_error("O arquivo " + path + " não pôde ser lido");
-        cds.LoadFromXml(*bytes, path);
+        const std::string unreadable = "O arquivo " + path + " não pôde ser lido";
+        std::optional<FileReader> reader;
+        try {
+            reader.emplace(path);
+        } catch (const std::runtime_error&) {
+            throw std::runtime_error(unreadable);
+        }
+        // Read piece by piece: the load's peak stays near what the calls keep.
+        ReadFailureSaid source(*reader, unreadable);
+        cds.LoadFromXml(source, path);
     }
     platform::ReturnFreedMemory();
     ExigirCampos(cds, path);
@@ -72,9 +104,9 @@ int CodigoGenerator(TClientDataSet& cdsDespertador) {
     const auto codeAt = [&](int i) {
         return std::get_if<std::int32_t>(&cdsDespertador.RowAt(i)[static_cast<std::size_t>(field)]);
     };
-    std::int32_t highest = 0;
-    for (int i = 0; i < cdsDespertador.RecordCount(); ++i)
-        if (const std::int32_t* code = codeAt(i)) highest = std::max(highest, *code);
+    // The table keeps its highest code, so adding call after call scans nothing.
+    const std::int32_t highest = std::max<std::int32_t>(
+        0, cdsDespertador.HighestInteger(static_cast<std::size_t>(field)).value_or(0));
     if (highest < std::numeric_limits<std::int32_t>::max()) return highest + 1;
     std::vector<std::int32_t> codes;
     for (int i = 0; i < cdsDespertador.RecordCount(); ++i)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <random>
 
 #include "base/Formats.h"
@@ -303,4 +305,70 @@ TEST_F(ClientDataSetTest, TheSameIndexAgainKeepsTheOrderOfEqualKeys) {
     EXPECT_EQ(codes(), (std::vector<int>{2, 1}));
     cds.SetIndexName("porHora");
     EXPECT_EQ(codes(), (std::vector<int>{2, 1}));
+}
+
+// The highest code the table keeps equals a scan of its rows, whatever came and went between
+// two questions: codes repeated, the highest one deleted or edited away, purges and reloads.
+TEST_F(ClientDataSetTest, TheKeptHighestIntegerIsAScansAnswer) {
+    const auto scan = [&](std::size_t field) {
+        std::optional<std::int32_t> highest;
+        for (int position = 0; position < cds.RecordCount(); ++position)
+            if (const auto* value = std::get_if<std::int32_t>(&cds.RowAt(position)[field]))
+                highest = std::max(highest.value_or(*value), *value);
+        return highest;
+    };
+    for (const unsigned seed : {7u, 1214u, 90210u}) {
+        cds.CreateDataSet();
+        std::mt19937 random(seed);
+        const auto pick = [&](int n) {
+            return static_cast<int>(random() % static_cast<unsigned>(n));
+        };
+        int asked = 0;
+        std::string earlier;
+        for (int step = 0; step < 3000; ++step) {
+            const int rows = cds.RecordCount();
+            switch (pick(9)) {
+                case 0:
+                case 1:
+                case 2:
+                    Add(pick(12) - 2, d1, h7, "");
+                    break;
+                case 3: {  // a code changed, or emptied
+                    if (rows == 0) break;
+                    cds.GotoId(cds.IdAt(pick(rows)));
+                    cds.Edit();
+                    if (pick(5) == 0)
+                        cds.FieldByName("Codigo").Clear();
+                    else
+                        cds.FieldByName("Codigo").SetAsInteger(pick(12) - 2);
+                    cds.Post();
+                    break;
+                }
+                case 4:
+                case 5:
+                    if (rows == 0) break;
+                    cds.GotoId(cds.IdAt(pick(rows)));
+                    cds.Delete();
+                    break;
+                case 6:
+                    cds.DeleteWhere([&](const Row&) { return pick(6) == 0; });
+                    break;
+                case 7:  // an earlier text loaded over the rows, or the table emptied
+                    if (pick(4) == 0) earlier = cds.SaveToXml();
+                    if (pick(4) == 0 && !earlier.empty()) cds.LoadFromXml(earlier, "copia.xml");
+                    if (pick(30) == 0) cds.CreateDataSet();
+                    break;
+                default:
+                    cds.SetIndexName(pick(2) ? "PorData" : "PorCodigo");
+                    break;
+            }
+            if (pick(3) != 0) continue;  // several changes between two questions
+            // Now and then another field: what is kept for one is not taken for another.
+            const std::size_t field = pick(8) == 0 ? 3 : 0;
+            ASSERT_EQ(cds.HighestInteger(field), scan(field))
+                << "seed " << seed << " step " << step;
+            ++asked;
+        }
+        EXPECT_GT(asked, 500);
+    }
 }
