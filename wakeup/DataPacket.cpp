@@ -430,14 +430,6 @@ PacketFields ReadFields(pugi::xml_node packet, const std::string& sourceName) {
     return read;
 }
 
-bool SameFields(const std::vector<FieldDef>& a, const std::vector<FieldDef>& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const FieldDef& x, const FieldDef& y) {
-                          return x.name == y.name && x.type == y.type && x.size == y.size &&
-                                 x.hasWidth == y.hasWidth && x.required == y.required;
-                      });
-}
-
 // The ROW children of `rowdata`, onto the end of `rows`.
 void ReadRows(pugi::xml_node rowdata, const PacketFields& fields, std::vector<Row>& rows) {
     const std::vector<FieldDef>& defs = fields.defs;
@@ -538,10 +530,9 @@ std::optional<ReadPacket> ReadInPieces(ByteSource& source, std::size_t pieceSize
         piece += "</ROWDATA>";
         pugi::xml_document document;
         if (!Parse(document, piece)) return std::nullopt;
+        // The piece closed nothing it did not open: its own ROWDATA stands alone.
         const pugi::xml_node rows = document.first_child();
-        if (rows != document.last_child() || rows.type() != pugi::node_element ||
-            std::string_view(rows.name()) != "ROWDATA")
-            return std::nullopt;
+        if (rows != document.last_child()) return std::nullopt;
         ReadRows(rows, fields, read.rows);
         rest.erase(0, cut);
     }
@@ -553,13 +544,9 @@ std::optional<ReadPacket> ReadInPieces(ByteSource& source, std::size_t pieceSize
     if (!Parse(document, head)) return std::nullopt;
     const pugi::xml_node packet = document.child("DATAPACKET");
     const pugi::xml_node rows = packet.child("ROWDATA");
-    // The ROWDATA the head ended in, known by where its name lies in the text.
+    // The ROWDATA the head ended in must be the packet's, known by where its name lies in the
+    // text; its fields were closed before it, as read.
     if (!rows || rows.name() != head.data() + rowsNameAt) return std::nullopt;
-    try {
-        if (!SameFields(ReadFields(packet, "").defs, fields.defs)) return std::nullopt;
-    } catch (const std::runtime_error&) {
-        return std::nullopt;
-    }
     ReadRows(rows, fields, read.rows);
     read.defs = std::move(fields.defs);
     return read;

@@ -66,6 +66,9 @@ std::string RandomPacket(std::mt19937& random) {
         "<?xml version=\"1.0\" encoding=\"utf-8\"", "<!-- <ROWDATA> -->"};
     std::string packet = kHead;
     if (random() % 3 == 0) packet = starts[random() % starts.size()] + kHead.substr(40);
+    // Rows in a second ROWDATA, which no reading takes.
+    if (random() % 30 == 0) packet.insert(packet.size() - 9, "<ROWDATA/>");
+    if (random() % 30 == 0) packet += "<X/></ROWDATA><ROWDATA>";
     const int rows = static_cast<int>(random() % 40);
     for (int row = 0; row < rows; ++row) {
         packet += RandomRow(random);
