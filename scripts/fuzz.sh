@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang's libFuzzer (and AddressSanitizer, UBSan) in a tree of
 # their own and runs each over its corpus in tests/fuzz/corpus/: without an argument a fixed
-# number of runs from a fixed seed (the same each time, about ten seconds each); with SECONDS,
+# number of runs from a fixed seed (the same each time: about a minute for the packet, ten seconds for setup.ini); with SECONDS,
 # that long from a seed of its own. Longer, by hand: scripts/fuzz.sh 3600. What breaks is kept
 # in build-fuzz/tests/fuzz-found/.
 set -euo pipefail
