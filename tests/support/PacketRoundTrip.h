@@ -6,6 +6,25 @@
 #include "support/BytesInMemory.h"
 #include "wakeup/ClientDataSet.h"
 
+// The first way two tables differ in fields or rows, or nothing when they hold the same.
+inline std::string TablesDiffer(const wakeup::TClientDataSet& first,
+                                const wakeup::TClientDataSet& second) {
+    const auto& a = first.FieldDefs();
+    const auto& b = second.FieldDefs();
+    if (a.size() != b.size()) return "other fields";
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].size != b[i].size ||
+            a[i].hasWidth != b[i].hasWidth)
+            return "field " + a[i].name + " differs";
+    if (first.RecordCount() != second.RecordCount())
+        return std::to_string(first.RecordCount()) + " rows against " +
+               std::to_string(second.RecordCount());
+    for (int row = 0; row < first.RecordCount(); ++row)
+        if (first.RowAt(row) != second.RowAt(row))
+            return "row " + std::to_string(row) + " holds other values";
+    return {};
+}
+
 // What every despertar.xml the program loads must keep: saved and loaded again, the same
 // fields and the same values; saved again, the same bytes. Returns the first way `bytes`
 // breaks that, or nothing when it holds (or the bytes do not load at all).
@@ -24,17 +43,8 @@ inline std::string PacketRoundTripBreaks(const std::string& bytes) {
     } catch (const std::runtime_error& e) {
         return std::string("the saved file does not load: ") + e.what();
     }
-    const auto& a = first.FieldDefs();
-    const auto& b = second.FieldDefs();
-    if (a.size() != b.size()) return "the saved file has other fields";
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].size != b[i].size ||
-            a[i].hasWidth != b[i].hasWidth)
-            return "field " + a[i].name + " changed";
-    if (first.RecordCount() != second.RecordCount()) return "the saved file has other rows";
-    for (int row = 0; row < first.RecordCount(); ++row)
-        if (first.RowAt(row) != second.RowAt(row))
-            return "row " + std::to_string(row) + " reads back other values";
+    if (const std::string differs = TablesDiffer(first, second); !differs.empty())
+        return "saved and loaded again: " + differs;
     if (second.SaveToXml() != saved) return "a second save writes other bytes";
     return {};
 }
@@ -61,19 +71,8 @@ inline std::string PiecesBreakTheLoad(const std::string& bytes, std::size_t piec
     if (wholeError != piecesError)
         return "whole: \"" + wholeError + "\"; in pieces: \"" + piecesError + "\"";
     if (!wholeError.empty()) return {};
-    const auto& a = whole.FieldDefs();
-    const auto& b = pieces.FieldDefs();
-    if (a.size() != b.size()) return "other fields in pieces";
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i].name != b[i].name || a[i].type != b[i].type || a[i].size != b[i].size ||
-            a[i].hasWidth != b[i].hasWidth)
-            return "field " + a[i].name + " differs in pieces";
-    if (whole.RecordCount() != pieces.RecordCount())
-        return std::to_string(whole.RecordCount()) + " rows whole, " +
-               std::to_string(pieces.RecordCount()) + " in pieces";
-    for (int row = 0; row < whole.RecordCount(); ++row)
-        if (whole.RowAt(row) != pieces.RowAt(row))
-            return "row " + std::to_string(row) + " differs in pieces";
+    if (const std::string differs = TablesDiffer(whole, pieces); !differs.empty())
+        return "whole and in pieces: " + differs;
     if (whole.ReplacedOnLoad() != pieces.ReplacedOnLoad()) return "other bytes replaced in pieces";
     return {};
 }
