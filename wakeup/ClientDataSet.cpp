@@ -499,31 +499,20 @@ int TClientDataSet::DeleteWhere(const std::function<bool(const Row&)>& doomed) {
 
 std::optional<std::int32_t> TClientDataSet::HighestInteger(std::size_t field) const {
     if (highest_.Known() && highestField_ == field) return highest_.Value();
-    std::optional<std::int32_t> highest;
-    std::size_t holders = 0;
-    for (const Row& row : rows_) {
-        const std::int32_t* value =
-            field < row.size() ? std::get_if<std::int32_t>(&row[field]) : nullptr;
-        if (value == nullptr) continue;
-        if (!highest || *value > *highest) {
-            highest = *value;
-            holders = 1;
-        } else if (*value == *highest) {
-            ++holders;
-        }
-    }
+    // Found again by telling a fresh one every row, the way rows are told as they come.
     highestField_ = field;
-    highest_.Found(highest, holders);
-    return highest;
+    highest_.StartEmpty();
+    for (const Row& row : rows_) HighestGains(row);
+    return highest_.Value();
 }
 
-void TClientDataSet::HighestGains(const Row& row) {
+void TClientDataSet::HighestGains(const Row& row) const {
     if (highestField_ >= row.size()) return;
     if (const std::int32_t* value = std::get_if<std::int32_t>(&row[highestField_]))
         highest_.Gains(*value);
 }
 
-void TClientDataSet::HighestLoses(const Row& row) {
+void TClientDataSet::HighestLoses(const Row& row) const {
     if (highestField_ >= row.size()) return;
     if (const std::int32_t* value = std::get_if<std::int32_t>(&row[highestField_]))
         highest_.Loses(*value);

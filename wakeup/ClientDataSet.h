@@ -224,8 +224,8 @@ private:
     Row buffer_;  // the row being inserted or edited
 
     // The answer of HighestInteger for one field, told of every row that comes or goes.
-    void HighestGains(const Row& row);
-    void HighestLoses(const Row& row);
+    void HighestGains(const Row& row) const;
+    void HighestLoses(const Row& row) const;
     mutable std::size_t highestField_ = 0;
     mutable KeptHighest highest_;
 

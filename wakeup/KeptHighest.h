@@ -15,10 +15,10 @@ public:
     // Valid only while Known(); empty when no value is held.
     std::optional<std::int32_t> Value() const { return highest_; }
 
-    // After a scan of every value: the largest, and how many hold it.
-    void Found(std::optional<std::int32_t> highest, std::size_t holders) {
-        highest_ = highest;
-        holders_ = holders;
+    // Known to hold nothing; a scan then tells it every value it holds.
+    void StartEmpty() {
+        highest_.reset();
+        holders_ = 0;
         known_ = true;
     }
     void Forget() { known_ = false; }

@@ -101,16 +101,15 @@ void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
 int CodigoGenerator(TClientDataSet& cdsDespertador) {
     const int field = cdsDespertador.FieldIndex(kCampoCodigo);
     if (field < 0) throw std::runtime_error("Campo 'DesCodigo' não encontrado");
-    const auto codeAt = [&](int i) {
-        return std::get_if<std::int32_t>(&cdsDespertador.RowAt(i)[static_cast<std::size_t>(field)]);
-    };
     // The table keeps its highest code, so adding call after call scans nothing.
     const std::int32_t highest = std::max<std::int32_t>(
         0, cdsDespertador.HighestInteger(static_cast<std::size_t>(field)).value_or(0));
     if (highest < std::numeric_limits<std::int32_t>::max()) return highest + 1;
     std::vector<std::int32_t> codes;
     for (int i = 0; i < cdsDespertador.RecordCount(); ++i)
-        if (const std::int32_t* code = codeAt(i)) codes.push_back(*code);
+        if (const auto* code = std::get_if<std::int32_t>(
+                &cdsDespertador.RowAt(i)[static_cast<std::size_t>(field)]))
+            codes.push_back(*code);
     // The largest code is taken: the smallest positive one not in use, so none repeats.
     std::sort(codes.begin(), codes.end());
     std::int32_t next = 1;
