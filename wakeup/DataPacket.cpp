@@ -465,6 +465,13 @@ struct ReadPacket {
 
 constexpr std::string_view kRowsStart = "<ROWDATA>";
 
+// The parser ends a text at its first NUL: a piece holding one could end there with its
+// ROWDATA closed, and pass where the whole text fails. (The head and the rest after it are
+// parsed as the whole text is, up to the same NUL.)
+bool HoldsNul(std::string_view bytes) {
+    return bytes.find('\0') != std::string_view::npos;
+}
+
 // Reads the packet a piece at a time, so that neither its whole text nor a parsed tree of it is
 // ever in memory: the head up to "<ROWDATA>", then the rows in pieces cut before a "<ROW", each
 // parsed inside a ROWDATA element of its own, then the rest after the head. Every part must
@@ -525,6 +532,7 @@ std::optional<ReadPacket> ReadInPieces(ByteSource& source, std::size_t pieceSize
         const std::size_t found = std::string_view(rest).substr(from).rfind("<ROW");
         if (found == std::string_view::npos) continue;  // no new place to cut: read on
         const std::size_t cut = from + found;
+        if (HoldsNul(std::string_view(rest).substr(0, cut))) return std::nullopt;
         std::string piece(kRowsStart);
         AppendAsUtf8(piece, std::string_view(rest).substr(0, cut), encoding, read.replaced);
         piece += "</ROWDATA>";

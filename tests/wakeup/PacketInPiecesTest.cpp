@@ -41,6 +41,8 @@ const std::vector<std::string> kBetween = {
     "<ROW DesCodigo=\"85\">",
     "</ROW>",
     "&amp;",
+    std::string("\0", 1),                      // the parser stops at a NUL,
+    std::string("</ROWDATA>\0<ROWDATA>", 20),  // so a piece could end early, closed
 };
 
 const std::vector<std::string> kTexts = {"101",      "Sr. Jo\xE3o",  "Jo\xC3\xA3o", "a&amp;b",
