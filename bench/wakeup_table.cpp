@@ -53,11 +53,7 @@ void ResetPeak() {
 
 class SilentUi : public AlertUi {
 public:
-    void MsgAtencao(const std::string&, const std::string&, const std::function<void()>& onShown,
-                    const std::function<void()>&) override {
-        ++alerts;
-        onShown();
-    }
+    void AbrirAlerta(std::uint64_t, const std::string&, const std::string&) override { ++alerts; }
     void ShowError(const std::string&) override {}
     void PlayAlarm(const std::string&) override {}
     void Log(const std::string&) override {}

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSessionManager>
@@ -15,11 +16,13 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 #include "base/Formats.h"
 #include "base/ScopeExit.h"
 #include "base/uFuncao.h"
 #include "base/ui/AppIcon.h"
+#include "base/ui/CallBox.h"
 #include "base/ui/ErrorBox.h"
 #include "base/ui/ModalWindows.h"
 #include "base/ui/WindowLook.h"
@@ -62,15 +65,26 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
                     [this](const std::string& aviso) { AvisarReinicio(aviso); }),
       processCheckErrors_([this](const std::string& linha) { AppendLog(linha); }),
       dueCallCheckErrors_([this](const std::string& linha) { AppendLog(linha); }),
-      alertUi_(
-          platform, this, [this](const std::string& linha) { AppendLog(linha); },
-          [this](const std::string& erro) { dueCallCheckErrors_.Show(erro); },
-          [this](bool ligada) { Atencao(ligada); }),
+      alertUi_(platform, this,
+               {[this](const std::string& linha) { AppendLog(linha); },
+                [this](const std::string& erro) { dueCallCheckErrors_.Show(erro); },
+                [this](bool ligada) { Atencao(ligada); },
+                [this](std::uint64_t id) {
+                    if (cdsDespertador) dueCallCheck_.AlertaNaTela(*cdsDespertador, id);
+                    givenSaveRun_.Request();
+                },
+                [this](std::uint64_t id) { dueCallCheck_.AlertaRespondido(id); },
+                [this] { dueCallCheckErrors_.Run([this] { dueCallCheck_.Insistir(); }); }}),
       dueCallCheck_(platform, clock, alertUi_, inicio_, &registro_),
       processCheckRun_(this, [this] { processCheckErrors_.Run([this] { ProgramaAberto(); }); }),
-      dueCallCheckRun_(this, [this] {
-          dueCallCheckErrors_.Run([this] { VerificarDespertador(); });
-          ArmarProximoDespertador();
+      dueCallCheckRun_(this,
+                       [this] {
+                           dueCallCheckErrors_.Run([this] { VerificarDespertador(); });
+                           ArmarProximoDespertador();
+                       }),
+      // The boxes that came on screen in one turn of the loop are saved in one go.
+      givenSaveRun_(this, [this] {
+          if (cdsDespertador) dueCallCheck_.SalvarChamadasDadas(*cdsDespertador);
       }) {
     BuildLayout();
     BuildTray();
@@ -115,9 +129,11 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
     ui.tmDespertador->start();
 }
 
-// FormDestroy: the wake-up call table goes with the window, unsaved.
+// FormDestroy: the wake-up call table goes with the window, unsaved, and so do the boxes still
+// open.
 TFrmGerenciadorExecutaveis::~TFrmGerenciadorExecutaveis() {
     qApp->removeNativeEventFilter(this);
+    for (QMessageBox* box : OpenCallBoxes()) delete box;
 }
 
 void TFrmGerenciadorExecutaveis::BuildLayout() {
@@ -198,7 +214,6 @@ void TFrmGerenciadorExecutaveis::ShowModal() {
     QEventLoop loop;
     modalLoop_ = &loop;
     FFechar = false;
-    setWindowModality(Qt::ApplicationModal);
     // With a tray the window starts hidden: shown only to be hidden again at once, it would
     // cost the start a native window, a layout and a paint for nothing.
     if (!trayAvailable_) show();
@@ -235,9 +250,10 @@ void TFrmGerenciadorExecutaveis::FormActivate() {
 void TFrmGerenciadorExecutaveis::FocusWindowChanged(QWindow* now) {
     QWindow* previous = previousFocus_;
     previousFocus_ = now;
-    if (now != nullptr && now == windowHandle() && previous != nullptr && previous != now &&
-        previous->isVisible())
-        FormActivate();
+    if (now == nullptr || now != windowHandle()) return;
+    // The focus that a double-click on the icon gives it is no activation: it stays shown.
+    if (std::exchange(mostradoDaBandeja_, false)) return;
+    if (previous != nullptr && previous != now && previous->isVisible()) FormActivate();
 }
 
 // Qt turns a close message sent to one of its hidden windows (the tray icon's own, on Windows)
@@ -302,14 +318,32 @@ void TFrmGerenciadorExecutaveis::contextMenuEvent(QContextMenuEvent* event) {
     ui.popMenuBandeja->exec(event->globalPos());
 }
 
+// The log pane, or, while another of the program's windows waits on the clerk (an editor, the
+// password box, a question), that window brought forward: shown under it, the pane would be
+// sent back to the tray by the focus it cannot take, and the icon with it.
 void TFrmGerenciadorExecutaveis::TrayIconDblClick() {
     RunGuarded([this] {
+        if (QWidget* aberta = QApplication::activeModalWidget(); aberta && aberta != this) {
+            aberta->showNormal();
+            aberta->raise();
+            aberta->activateWindow();
+            return;
+        }
+        mostradoDaBandeja_ = !isActiveWindow();
         show();
         setWindowState(windowState() & ~Qt::WindowMinimized);
         ui.TrayIcon->hide();
         raise();
         activateWindow();
     });
+}
+
+// Whatever hides the pane (a close, a minimise, the focus passing to it from another window),
+// the icon comes back: the menu is never out of reach.
+void TFrmGerenciadorExecutaveis::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    mostradoDaBandeja_ = false;
+    if (trayAvailable_) ui.TrayIcon->show();
 }
 
 void TFrmGerenciadorExecutaveis::SairClick() {
@@ -393,8 +427,8 @@ void TFrmGerenciadorExecutaveis::AvisarDespertadoresNaoDados() {
                   std::to_string(perdidas.size()));
     if (!tocaram.empty())
         AppendLog("Despertadores que tocaram sem resposta: " + std::to_string(tocaram.size()));
-    TFuncao::MsgAtencao(wakeup::TextoDespertadoresNaoDados(perdidas, tocaram),
-                        "Despertadores não dados", TFuncao::Caixa::Despertadores);
+    TFuncao::AvisoDeDespertadores(wakeup::TextoDespertadoresNaoDados(perdidas, tocaram),
+                                  "Despertadores não dados");
 }
 
 void TFrmGerenciadorExecutaveis::Atencao(bool ligada) {

@@ -53,6 +53,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private slots:
     void TrayIconDblClick();
@@ -121,7 +122,9 @@ private:
     wakeup::DueCallCheck dueCallCheck_;
     QueuedRun processCheckRun_;
     QueuedRun dueCallCheckRun_;
-    bool iconeDeAtencao_ = false;  // the attention icon is the one showing
+    QueuedRun givenSaveRun_;
+    bool iconeDeAtencao_ = false;     // the attention icon is the one showing
+    bool mostradoDaBandeja_ = false;  // shown by a double-click, the focus not yet in
 };
 
 // The one tray window; null before Abrir creates it and after Abrir frees it.

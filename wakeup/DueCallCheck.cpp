@@ -1,5 +1,6 @@
 #include "wakeup/DueCallCheck.h"
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 
@@ -20,15 +21,20 @@ namespace {
 // Looks at the clock come about every 12 seconds; a move beyond this either way is the clock
 // being set (or the computer waking), not time passing.
 constexpr double kSaltoDoRelogio = 5.0 / 1440;
+// Four plays a second apart: a call rung while they still sound adds no sound of its own.
+constexpr std::int64_t kSegundosDeUmSom = 4;
 
-// The earliest minute from `from` on at which a pending call falls due.
-std::int64_t EarliestPendingFrom(const TClientDataSet& cds, std::int64_t from) {
+// The earliest minute from `from` on at which a pending call falls due, but for the calls of
+// `opening`, rung and given once their boxes show.
+std::int64_t EarliestPendingFrom(const TClientDataSet& cds, std::int64_t from,
+                                 const std::vector<std::uint64_t>& opening) {
     const CamposDaChamada campos(cds);
     if (!campos.PodeTocar()) return std::numeric_limits<std::int64_t>::min();  // every check walks
     std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
     for (int i = 0; i < cds.RecordCount(); ++i) {
         const Chamada c = LerChamada(cds.RowAt(i), campos);
-        if (Pendente(c) && c.minuto && !IsPast(*c.minuto, from) && *c.minuto < earliest)
+        if (Pendente(c) && c.minuto && !IsPast(*c.minuto, from) && *c.minuto < earliest &&
+            std::find(opening.begin(), opening.end(), cds.IdAt(i)) == opening.end())
             earliest = *c.minuto;
     }
     return earliest;
@@ -48,7 +54,8 @@ DueCallCheck::DueCallCheck(platform::Platform& platform, const Clock& clock, Ale
       ui_(ui),
       registro_(registro),
       firstMinute_(MinuteOf(startMoment)),
-      lastReading_(startMoment) {}
+      lastReading_(startMoment),
+      som_(startMoment) {}
 
 std::int64_t DueCallCheck::ReadClock() {
     const TDateTime agora = clock_.Now();
@@ -90,100 +97,155 @@ bool DueCallCheck::RingsNow(const Chamada& chamada, std::int64_t now) const {
     return Vencida(chamada, now) && !IsPast(*chamada.minuto, firstMinute_);
 }
 
+DueCallCheck::Espera* DueCallCheck::Achar(std::uint64_t id) {
+    for (Espera& e : esperas_)
+        if (e.id == id) return &e;
+    return nullptr;
+}
+
 std::vector<std::uint64_t> DueCallCheck::CallsDue(const TClientDataSet& cds,
                                                   std::int64_t now) const {
-    std::vector<std::uint64_t> due;
+    struct Due {
+        std::int64_t minuto;
+        std::int32_t codigo;
+        std::uint64_t id;
+    };
+    std::vector<Due> due;
     const CamposDaChamada campos(cds);
-    if (!campos.PodeTocar()) return due;
-    for (int i = 0; i < cds.RecordCount(); ++i)
-        if (RingsNow(LerChamada(cds.RowAt(i), campos), now)) due.push_back(cds.IdAt(i));
-    return due;
+    if (!campos.PodeTocar()) return {};
+    for (int i = 0; i < cds.RecordCount(); ++i) {
+        const Chamada c = LerChamada(cds.RowAt(i), campos);
+        if (!RingsNow(c, now)) continue;
+        const std::uint64_t id = cds.IdAt(i);
+        // Rung, its box not yet on screen: it is still pending only until then.
+        const bool opening = std::any_of(esperas_.begin(), esperas_.end(),
+                                         [id](const Espera& e) { return e.id == id && !e.naTela; });
+        if (!opening) due.push_back({*c.minuto, c.codigo.value_or(0), id});
+    }
+    std::stable_sort(due.begin(), due.end(), [](const Due& a, const Due& b) {
+        return a.minuto != b.minuto ? a.minuto < b.minuto : a.codigo < b.codigo;
+    });
+    std::vector<std::uint64_t> ids;
+    ids.reserve(due.size());
+    for (const Due& d : due) ids.push_back(d.id);
+    return ids;
 }
 
-bool DueCallCheck::CurrentIsDue(TClientDataSet& cds, std::int64_t now) const {
-    return CamposDaChamada(cds).PodeTocar() && RingsNow(LerChamadaAtual(cds), now);
+void DueCallCheck::AnotarEspera(const Espera& espera, const char* evento, std::string detalhes) {
+    registro::Evento e = espera.chamada;
+    e.evento = evento;
+    e.detalhes = std::move(detalhes);
+    Anotar(registro_, e);
 }
 
-void DueCallCheck::Ring(TClientDataSet& cds) {
-    // Copied: the row changes when the call is marked given.
+void DueCallCheck::Ring(const TClientDataSet& cds, std::uint64_t id, std::int64_t minuto) {
     const Chamada lida = LerChamadaAtual(cds);
-    const int vCodigo = lida.codigo.value_or(0);
-    const std::string vData = DataTexto(lida);
-    const std::string vHora = HoraTexto(lida);
     const std::string vApto(lida.apto);
-    const std::string vPlaca(lida.placa);
-    const std::string vObs(lida.obs);
-
-    // Given in memory first, so a check nested in the box's loop does not ring it again; in
-    // the file only once the box is on screen.
-    AlterarStatusDespertador(cds, vCodigo);
-    const registro::Evento chamada = EventoDaChamada(cds, registro::kTocou);
     const std::string vTitulo = vApto.empty() ? "Despertar" : "Despertar Apto " + vApto;
-    SomDespertador();
     // In the record before the box shows: a program ended with the box open still tells it.
     const TDateTime abriu = clock_.Now();
-    registro::Evento tocou = chamada;
+    registro::Evento tocou = EventoDaChamada(lida, registro::kTocou);
     tocou.quando = abriu;
     Anotar(registro_, tocou);
-    Insistencia insistencia(abriu);
-    const auto anotar = [&](const char* evento, std::string detalhes) {
-        registro::Evento e = chamada;
-        e.evento = evento;
-        e.detalhes = std::move(detalhes);
-        Anotar(registro_, e);
-    };
-    std::string saveError;
-    ui_.MsgAtencao(
-        RetornarTexto(vData, vHora, vPlaca, vObs), vTitulo,
-        [&] {
-            try {
-                Salvar(cds, platform_, registro_);
-            } catch (const std::exception& e) {
-                saveError = e.what();
-            }
-        },
-        [&] {
-            // The wait is no move of the clock: it is followed as it goes.
-            ReadClock();
-            const Insistencia::OQueFazer fazer = insistencia.Olhar(lastReading_);
-            if (fazer.tocarDeNovo) {
-                anotar(registro::kSomRepetido, std::to_string(insistencia.Segundos()) + " s");
-                SomDespertador();
-            }
-            if (fazer.semResposta) {
-                std::string aviso = vTitulo;
-                aviso.append(" sem resposta há ")
-                    .append(std::to_string(Insistencia::kMinutosSemResposta))
-                    .append(" minutos");
-                anotar(registro::kSemResposta, aviso);
-                ui_.Log(aviso);
-            }
-        });
-    insistencia.Olhar(clock_.Now());
-    anotar(registro::kAtendido, std::to_string(insistencia.Segundos()) + " s");
-    if (!saveError.empty()) ui_.ShowError(saveError);
+    tocou.quando = 0;
+    // A call rung again (edited back to pending while its first box waits) has one box to
+    // answer: the newest.
+    esperas_.erase(std::remove_if(esperas_.begin(), esperas_.end(),
+                                  [id](const Espera& e) { return e.id == id; }),
+                   esperas_.end());
+    esperas_.push_back({id, minuto, tocou, vTitulo, Insistencia(abriu)});
+    ui_.AbrirAlerta(id,
+                    RetornarTexto(DataTexto(lida), HoraTexto(lida), std::string(lida.placa),
+                                  std::string(lida.obs)),
+                    vTitulo);
 }
 
 void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
     CamposDaChamada::Exigidos(cds);  // a missing field raises here, at every tick
 
-    // The clock moves on only while a box is open, so it is read again after each one.
-    std::int64_t now = ReadClock();
+    const std::int64_t now = ReadClock();
     if (nextDue_.table == &cds && nextDue_.generation == cds.Generation() &&
         nextDue_.from == firstMinute_ && !HasCome(nextDue_.minute, now))
         return;
-    // A call whose minute came while a box was open rings when it closes: the list is taken
-    // again until nothing is due.
-    for (std::vector<std::uint64_t> due = CallsDue(cds, now); !due.empty();
-         due = CallsDue(cds, now)) {
-        for (const std::uint64_t id : due) {
-            // Gone, given by a nested check, or changed while a box was open: passed over.
-            if (!cds.GotoId(id) || !CurrentIsDue(cds, now)) continue;
-            Ring(cds);
-            now = ReadClock();
+    bool rang = false;
+    for (const std::uint64_t id : CallsDue(cds, now)) {
+        if (!cds.GotoId(id)) continue;
+        Ring(cds, id, *LerChamadaAtual(cds).minuto);
+        rang = true;
+    }
+    // One sound for the calls of one check, and none over a sound still playing.
+    if (rang) {
+        som_.Olhar(lastReading_);
+        if (!somTocou_ || som_.Segundos() >= kSegundosDeUmSom) {
+            som_ = Insistencia(lastReading_);
+            somTocou_ = true;
+            SomDespertador();
         }
     }
-    nextDue_ = {&cds, cds.Generation(), firstMinute_, EarliestPendingFrom(cds, firstMinute_)};
+    std::vector<std::uint64_t> opening;
+    for (const Espera& e : esperas_)
+        if (!e.naTela) opening.push_back(e.id);
+    nextDue_ = {&cds, cds.Generation(), firstMinute_,
+                EarliestPendingFrom(cds, firstMinute_, opening)};
+}
+
+void DueCallCheck::AlertaNaTela(TClientDataSet& cds, std::uint64_t id) {
+    Espera* espera = Achar(id);
+    if (espera == nullptr || espera->naTela) return;
+    espera->naTela = true;
+    // Gone meanwhile, or moved to another minute by the editor: it is no longer this call.
+    if (!cds.GotoId(id)) return;
+    const Chamada c = LerChamadaAtual(cds);
+    if (!Pendente(c) || c.minuto != espera->minuto) return;
+    AlterarStatusDespertador(cds, c.codigo.value_or(0));
+    aSalvar_ = true;
+}
+
+void DueCallCheck::SalvarChamadasDadas(const TClientDataSet& cds) {
+    if (!aSalvar_) return;
+    aSalvar_ = false;
+    try {
+        Salvar(cds, platform_, registro_);
+    } catch (const std::exception& e) {
+        aSalvar_ = true;
+        ui_.ShowError(e.what());
+    }
+}
+
+void DueCallCheck::AlertaRespondido(std::uint64_t id) {
+    Espera* espera = Achar(id);
+    if (espera == nullptr) return;
+    espera->insistencia.Olhar(clock_.Now());
+    AnotarEspera(*espera, registro::kAtendido,
+                 std::to_string(espera->insistencia.Segundos()) + " s");
+    esperas_.erase(esperas_.begin() + (espera - esperas_.data()));
+}
+
+void DueCallCheck::Insistir() {
+    if (esperas_.empty()) return;
+    // The wait is no move of the clock: it is followed as it goes.
+    ReadClock();
+    std::vector<const Espera*> semResposta;
+    for (Espera& espera : esperas_)
+        if (espera.insistencia.Olhar(lastReading_).semResposta) semResposta.push_back(&espera);
+    if (som_.Olhar(lastReading_).tocarDeNovo) {
+        // One line for the play, on the call that waits longest.
+        const Espera& primeira = esperas_.front();
+        std::string detalhes = std::to_string(primeira.insistencia.Segundos()) + " s";
+        if (esperas_.size() > 1)
+            detalhes += "; " + std::to_string(esperas_.size()) + " despertadores aguardando";
+        AnotarEspera(primeira, registro::kSomRepetido, detalhes);
+        som_ = Insistencia(lastReading_);
+        SomDespertador();
+    }
+    for (const Espera* espera : semResposta) {
+        std::string aviso = espera->titulo;
+        aviso.append(" sem resposta há ")
+            .append(std::to_string(Insistencia::kMinutosSemResposta))
+            .append(" minutos");
+        AnotarEspera(*espera, registro::kSemResposta, aviso);
+        ui_.Log(aviso);
+    }
 }
 
 std::optional<std::int64_t> DueCallCheck::ProximoMinuto(const TClientDataSet& cds) const {

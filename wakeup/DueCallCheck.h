@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "wakeup/Chamada.h"
 #include "wakeup/ClientDataSet.h"
+#include "wakeup/Insistencia.h"
 
 namespace wakeup {
 
@@ -18,12 +19,12 @@ namespace wakeup {
 class AlertUi {
 public:
     virtual ~AlertUi() = default;
-    // The warning box, modal to its window; returns when it is closed. `onShown` runs once,
-    // as soon as the box is on screen (and at the latest when it is closed); `whileOpen` about
-    // every second while it waits for its answer.
-    virtual void MsgAtencao(const std::string& pTexto, const std::string& pTitulo,
-                            const std::function<void()>& onShown,
-                            const std::function<void()>& whileOpen) = 0;
+    // Opens the call's warning box beside any that are open and returns at once: no loop runs
+    // inside it, so every call of a minute is on screen at that minute. The box tells the check
+    // by the call's identity `id` when it is on screen (AlertaNaTela) and when it is answered
+    // (AlertaRespondido).
+    virtual void AbrirAlerta(std::uint64_t id, const std::string& pTexto,
+                             const std::string& pTitulo) = 0;
     // The program's error box.
     virtual void ShowError(const std::string& message) = 0;
     // Four starts of the sound one second apart, each cutting off the one before; returns at
@@ -33,15 +34,16 @@ public:
     virtual void Log(const std::string& linha) = 0;
 };
 
-// The 12-second check: every pending call that has fallen due since this run started is set
-// to given, rings, and shows its warning box; the given status is saved once the box is on
-// screen, so a program ended before the desk could see the box leaves the call pending in the
-// file, and the next start tells it. The record has the call rung before its box shows, and
-// answered, with the seconds it waited, once the box is closed; a box left waiting insists
-// (Insistencia), each repeat and the five minutes' silence in the record too.
+// The 12-second check: every pending call that has fallen due since this run started rings at
+// once, each in a box of its own, in the order of their minutes, then codes. A call is given
+// once its box is on screen: in memory then, and in the file at the next SalvarChamadasDadas, so a
+// program ended before the desk could see the box leaves the call pending in the file, and the
+// next start tells it. The record has the call rung before its box shows, and answered, with
+// the seconds it waited, once its box is answered.
 //
-// The calls due are listed by their rows' identities before the first box: a change of the
-// table while a box is open (the editor adds, deletes or purges) neither delays nor skips one.
+// While boxes wait, Insistir is called about every second: the sound plays again once a minute
+// (one play for all the waiting boxes, never one over another), and each box left five minutes
+// is told in the log and the record.
 //
 // "Since this run started" follows the clock as it was seen: a clock that goes back opens the
 // minutes from its new time on again, so the calls there ring at their minutes (those already
@@ -54,6 +56,18 @@ public:
                  TDateTime startMoment, registro::Registro* registro = nullptr);
 
     void VerificarDespertador(TClientDataSet& cdsDespertador);
+    // The box of call `id` is on screen: the call is given, in memory.
+    void AlertaNaTela(TClientDataSet& cdsDespertador, std::uint64_t id);
+    // Saves the table when a box came on screen since the last save; a refusal goes to the
+    // error box, and the next box's save tries again.
+    void SalvarChamadasDadas(const TClientDataSet& cdsDespertador);
+    // The box of call `id` was answered.
+    void AlertaRespondido(std::uint64_t id);
+    // A look while boxes wait.
+    void Insistir();
+    // How many boxes wait for their answer.
+    std::size_t Esperando() const { return esperas_.size(); }
+
     // The minute (as MinuteOf counts them) at which the next pending call falls due, as the
     // last check of `cdsDespertador` found it; nothing when none is pending or the table changed
     // since (the next check finds out). A check run at that minute's start rings it then, not
@@ -67,23 +81,40 @@ public:
                                      const std::string& pPlaca, const std::string& pObs);
 
 private:
+    // A call rung whose box waits for its answer.
+    struct Espera {
+        std::uint64_t id;
+        std::int64_t minuto;       // the minute it rang for
+        registro::Evento chamada;  // the call as it rang, for the record
+        std::string titulo;
+        Insistencia insistencia;
+        bool naTela = false;
+    };
+
     // The clock's minute now; notes a clock that went back, and tells of a big move.
     std::int64_t ReadClock();
     // A call due at minute `now` that this run rings.
     bool RingsNow(const Chamada& chamada, std::int64_t now) const;
-    // The rows due at minute `now`, in the table's order, by identity.
+    // The rows due at minute `now` whose boxes are not yet opening, by identity, in the order
+    // of their minutes, then codes.
     std::vector<std::uint64_t> CallsDue(const TClientDataSet& cds, std::int64_t now) const;
-    // Whether the current record is pending and due at `now`.
-    bool CurrentIsDue(TClientDataSet& cds, std::int64_t now) const;
-    // Marks the current record given, rings it and shows its box.
-    void Ring(TClientDataSet& cds);
+    // Rings the current record: its record line, then its box.
+    void Ring(const TClientDataSet& cds, std::uint64_t id, std::int64_t minuto);
+    Espera* Achar(std::uint64_t id);
+    void AnotarEspera(const Espera& espera, const char* evento, std::string detalhes);
 
     platform::Platform& platform_;
     const Clock& clock_;
     AlertUi& ui_;
     registro::Registro* registro_;
-    std::int64_t firstMinute_;  // calls from this minute on ring
-    TDateTime lastReading_;     // the clock at the last look
+    std::int64_t firstMinute_;     // calls from this minute on ring
+    TDateTime lastReading_;        // the clock at the last look
+    std::vector<Espera> esperas_;  // in the order they rang
+    // The sound's own minute count: started again at each play, so one play a minute however
+    // many boxes wait.
+    Insistencia som_;
+    bool somTocou_ = false;
+    bool aSalvar_ = false;  // a call was given since the last save
 
     // The earliest minute, from `from` on, at which a pending call of `table` falls due, as of
     // the table's `generation`: until the table changes or the clock goes back, a check before

@@ -6,7 +6,9 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <map>
 #include <utility>
@@ -23,6 +25,8 @@ constexpr unsigned long kTapMs = 600;
 // acted on only once this has passed with no such press.
 constexpr unsigned long kRepeatGapMs = 150;
 constexpr int kConfirmMs = 400;
+// How far each further box opens from the one before: its title bar stays readable.
+constexpr int kCascata = 32;
 
 bool AnswerKey(int key) {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space ||
@@ -137,6 +141,22 @@ private:
     int pending_ = 0;  // a tapped key waiting to be sure it was let go
 };
 
+QList<QPointer<QMessageBox>>& Open() {
+    static QList<QPointer<QMessageBox>> open;
+    return open;
+}
+
+// Where a box opens when others are open: below and right of the newest, back at the top left
+// of the screen's free area once the next would leave it.
+QPoint NextPlace(const QMessageBox& newest, const QSize& size) {
+    QPoint place = newest.pos() + QPoint(kCascata, kCascata);
+    if (const QScreen* screen = newest.screen()) {
+        const QRect free = screen->availableGeometry();
+        if (!free.contains(QRect(place, size))) place = free.topLeft() + QPoint(kCascata, kCascata);
+    }
+    return place;
+}
+
 }  // namespace
 
 void MakeCallBox(QMessageBox& box) {
@@ -148,4 +168,33 @@ void MakeCallBox(QMessageBox& box) {
     // Keys go to the focused button, or to the box.
     for (QAbstractButton* button : box.findChildren<QAbstractButton*>())
         button->installEventFilter(guard);
+}
+
+QList<QMessageBox*> OpenCallBoxes() {
+    QList<QMessageBox*> boxes;
+    for (const QPointer<QMessageBox>& box : Open())
+        if (box) boxes.append(box.data());
+    return boxes;
+}
+
+void OpenCallBox(QMessageBox* box, std::function<void()> answered) {
+    // A message box is made application-modal. First: setting the modality makes Qt work the
+    // window's flags out afresh.
+    box->setWindowModality(Qt::NonModal);
+    MakeCallBox(*box);
+    const QList<QMessageBox*> open = OpenCallBoxes();
+    if (!open.isEmpty()) {
+        box->adjustSize();
+        box->move(NextPlace(*open.last(), box->sizeHint()));  // Qt then leaves the place alone
+    }
+    Open().removeAll(nullptr);
+    Open().append(box);
+    QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)] {
+        Open().removeAll(box);
+        if (answered) answered();
+        box->deleteLater();
+    });
+    box->show();
+    // The taskbar button flashes until the box is answered.
+    QTimer::singleShot(0, box, [box] { QApplication::alert(box, 0); });
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QList>
+#include <functional>
+
 class QMessageBox;
 
 // A box that carries a wake-up call (a call's alert, the calls not given while the program was
@@ -10,3 +13,15 @@ class QMessageBox;
 // takes no key (a click still answers it), and a key held down never answers it: the keys that
 // answer (Enter, Space, Esc) act when let go after a fresh tap, pressed after that second.
 void MakeCallBox(QMessageBox& box);
+
+// Opens `box` (made without a parent) as a box that carries calls, made as MakeCallBox makes
+// it, as a window of its own beside the program's others, never inside a loop of its own: it
+// is modal to nothing, so no window of the program blocks it or is blocked by it. It opens
+// below and right of the newest call box still open, so every title shows, and back near the
+// top left of the screen when it would leave it; it asks for the desk's attention (a flashing
+// taskbar button on Windows, where it has a button of its own). Once answered, `answered`
+// runs and the box is freed.
+void OpenCallBox(QMessageBox* box, std::function<void()> answered);
+
+// The call boxes open now, oldest first.
+QList<QMessageBox*> OpenCallBoxes();

@@ -2,19 +2,20 @@
 
 #include <utility>
 
-#include "base/ScopeExit.h"
 #include "base/ui/ErrorBox.h"
 
 CheckErrorReport::CheckErrorReport(std::function<void(const std::string&)> log)
     : log_(std::move(log)) {}
 
+CheckErrorReport::~CheckErrorReport() {
+    delete box_.data();
+}
+
 void CheckErrorReport::Show(const std::string& message) {
-    if (boxOpen_) {
+    if (box_) {
         if (logged_.insert(message).second) log_("Erro (aviso anterior ainda aberto): " + message);
         return;
     }
-    boxOpen_ = true;
     logged_.clear();
-    const ScopeExit closed([this] { boxOpen_ = false; });
-    ShowErrorBox(message);
+    box_ = OpenErrorBox(message, {});
 }

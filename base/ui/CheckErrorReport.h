@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMessageBox>
+#include <QPointer>
 #include <functional>
 #include <set>
 #include <string>
@@ -7,12 +9,16 @@
 
 #include "base/ui/ErrorBox.h"
 
-// Errors of a check that runs on a timer. The first shows in the error box; while that box is
-// open, the check keeps running underneath and another failure goes to the log pane instead,
-// once for each text, so boxes never pile up one inside the other.
+// Errors of a check that runs on a timer. The first shows in the error box, which blocks
+// nothing; while that box is open, the check keeps running and another failure goes to the log
+// pane instead, once for each text, so boxes never pile up.
 class CheckErrorReport {
 public:
     explicit CheckErrorReport(std::function<void(const std::string&)> log);
+    // The box still open goes with it.
+    ~CheckErrorReport();
+    CheckErrorReport(const CheckErrorReport&) = delete;
+    CheckErrorReport& operator=(const CheckErrorReport&) = delete;
 
     void Show(const std::string& message);
 
@@ -24,6 +30,6 @@ public:
 
 private:
     std::function<void(const std::string&)> log_;
-    bool boxOpen_ = false;
+    QPointer<QMessageBox> box_;     // the open box
     std::set<std::string> logged_;  // texts already logged while the box is open
 };

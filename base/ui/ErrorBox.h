@@ -1,12 +1,18 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 
 // The program's error box: the error's text with a full stop, an error icon, OK, and the
-// application's title as caption. Modal for the whole application.
+// application's title as caption. Modal to the window it opens over; returns once answered.
 void ShowErrorBox(const std::string& texto);
+// The same box for an error of a timer's work, opened beside the program's windows and
+// returned from at once: it blocks no window, and no loop runs inside it. `closed` runs once
+// it is answered, and the box frees itself; whoever may go first deletes it.
+class QMessageBox;
+QMessageBox* OpenErrorBox(const std::string& texto, std::function<void()> closed);
 
 // Runs `body`, handing the text of what it throws to `report`.
 template <class Body, class Report>

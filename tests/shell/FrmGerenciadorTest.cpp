@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QMenu>
 #include <QMessageBox>
@@ -18,6 +20,7 @@
 
 #include "base/Formats.h"
 #include "base/Registro.h"
+#include "base/ui/CallBox.h"
 #include "base/ui/uFuncaoMsg.h"
 #include "shell/uFrmGerenciador.h"
 #include "support/CallTable.h"
@@ -101,14 +104,43 @@ void Tick(QTimer* timer) {
     QVERIFY(QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection));
 }
 
-// Runs the window's loop: the start-up's missed-calls box is looked at (`look`) and answered,
-// then "&Sair" with the hour's password ends the loop.
-void AnswerTheMissedBoxThenExit(TFrmGerenciadorExecutaveis& w, ModalAnswers& answers,
+// The box that carries calls titled `title`, open now; null when there is none.
+QMessageBox* CallBox(const QString& title) {
+    for (QMessageBox* box : OpenCallBoxes())
+        if (box->windowTitle() == title) return box;
+    return nullptr;
+}
+
+// Answers the call box titled `title` with its button, once it is open.
+void AnswerCallBox(const QString& title) {
+    QTRY_VERIFY2(CallBox(title), qPrintable(title));
+    CallBox(title)->button(QMessageBox::Ok)->click();
+}
+
+// The error box of a check, open beside the windows; null when there is none.
+QMessageBox* CheckErrorBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("caixaDeErro"))
+            return qobject_cast<QMessageBox*>(w);
+    return nullptr;
+}
+
+// What a box showed.
+struct Seen {
+    QString title, text;
+};
+
+// Runs the window's loop: the start-up's missed-calls box is looked at (`look`), kept in
+// `seen` and answered, then "&Sair" with the hour's password ends the loop.
+void AnswerTheMissedBoxThenExit(TFrmGerenciadorExecutaveis& w, ModalAnswers& answers, Seen& seen,
                                 const std::function<void(QWidget*)>& look = {}) {
-    answers.then([&w, look](QWidget* box) {
+    QTimer::singleShot(0, [&w, &seen, look] {
+        QTRY_VERIFY(!OpenCallBoxes().isEmpty());
+        QMessageBox* box = OpenCallBoxes().first();
+        seen = {box->windowTitle(), box->text()};
         if (look) look(box);
-        ModalAnswers::click(QMessageBox::Ok)(box);
-        QTimer::singleShot(0, [&w] { Sair(w)->trigger(); });
+        box->button(QMessageBox::Ok)->click();
+        Sair(w)->trigger();
     });
     answers.then(ModalAnswers::type(kSenhaAgora));
     LoopDeadline deadline;
@@ -422,12 +454,12 @@ private slots:
         w.CriarCDSDespertador();
         QStringList listed;
         ModalAnswers answers;
-        AnswerTheMissedBoxThenExit(w, answers, [&](QWidget* box) {
+        Seen seen;
+        AnswerTheMissedBoxThenExit(w, answers, seen, [&](QWidget* box) {
             if (auto* lista = box->findChild<QPlainTextEdit*>("lista"))
                 listed = lista->toPlainText().split('\n');
         });
-        QCOMPARE(answers.texts.value(0),
-                 QStringLiteral("Estes despertadores venceram com o programa fechado:"));
+        QCOMPARE(seen.text, QStringLiteral("Estes despertadores venceram com o programa fechado:"));
         QCOMPARE(listed.size(), 25);
         QCOMPARE(listed.first(), QStringLiteral("09/12/2024 13:24  Apto 124"));
         QCOMPARE(listed.last(), QStringLiteral("09/12/2024 13:00  Apto 100"));
@@ -445,11 +477,11 @@ private slots:
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         w.CriarCDSDespertador();
         ModalAnswers answers;
-        AnswerTheMissedBoxThenExit(w, answers);
-        QCOMPARE(answers.titles.value(0), QStringLiteral("Despertadores não dados"));
-        QCOMPARE(answers.texts.value(0),
-                 QStringLiteral("Estes despertadores venceram com o programa fechado:\n"
-                                "09/12/2024 13:30  Apto 305  Obs.: CAFE"));
+        Seen seen;
+        AnswerTheMissedBoxThenExit(w, answers, seen);
+        QCOMPARE(seen.title, QStringLiteral("Despertadores não dados"));
+        QCOMPARE(seen.text, QStringLiteral("Estes despertadores venceram com o programa fechado:\n"
+                                           "09/12/2024 13:30  Apto 305  Obs.: CAFE"));
         const QStringList log = memLog(w)->toPlainText().split('\n');
         QCOMPARE(log.value(1), QStringLiteral("Som do despertador indisponível: ") +
                                    QString::fromStdString(folder.file("despertar.wav")) +
@@ -487,49 +519,38 @@ private slots:
         TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}});  // for this minute
         TempFolder& folder = desk.folder;
         TFrmGerenciadorExecutaveis& w = *desk.window;
-        ModalAnswers answers;
-        QString room;
-        bool onTop = false;
-        answers.then([&](QWidget* box) {
-            room = static_cast<QMessageBox*>(box)->informativeText();
-            onTop = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-            ModalAnswers::click(QMessageBox::Ok)(box);
-        });
         Tick(tmDespertador(w));
-        QTRY_COMPARE(answers.titles, QStringList{"Despertar Apto 305"});
-        QCOMPARE(answers.texts, QStringList{"Data e Hora: 09/12/2024 14:30 Obs.: "});
-        QCOMPARE(room, QStringLiteral("Apto 305"));  // once more, below the text, in large type
-        QVERIFY(onTop);
-        QVERIFY(folder.read("despertar.xml").find("DesStatus=\"1\"") != std::string::npos);
+        QTRY_VERIFY(CallBox("Despertar Apto 305"));
+        QMessageBox* box = CallBox("Despertar Apto 305");
+        QCOMPARE(box->text(), QStringLiteral("Data e Hora: 09/12/2024 14:30 Obs.: "));
+        QCOMPARE(box->informativeText(), QStringLiteral("Apto 305"));  // below, in large type
+        QVERIFY(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        // Saved as given once on screen, after the box shows.
+        QTRY_VERIFY(folder.read("despertar.xml").find("DesStatus=\"1\"") != std::string::npos);
+        box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(OpenCallBoxes().isEmpty());
     }
 
-    // A call that rings while the call editor is open shows as given in the editor's grid at
-    // once: the grid is told before the box opens, not left to its next repaint.
+    // A call that rings while the call editor is open shows as given in the editor's grid once
+    // its box is on screen, not left to the grid's next repaint; both windows stay usable.
     void aCallRungWhileTheEditorIsOpenShowsGivenInItsGrid() {
         TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}});
         TFrmGerenciadorExecutaveis& w = *desk.window;
-        ModalAnswers answers;
-        std::unique_ptr<QSignalSpy> changed;
-        int toldBeforeTheBox = -1;
         QString mark;
-        answers.then([&](QWidget* box) {
-            toldBeforeTheBox = changed ? static_cast<int>(changed->count()) : -1;
-            const QAbstractItemModel* grid = Child<QTableView>(FrmCadDespertador, "Grid")->model();
-            mark = grid->data(grid->index(0, cCOL_APTO), Qt::ToolTipRole).toString();
-            ModalAnswers::click(QMessageBox::Ok)(box);
-        });
         QTimer::singleShot(0, [&] {
             QVERIFY(FrmCadDespertador != nullptr);  // the editor is open
-            changed =
-                std::make_unique<QSignalSpy>(Child<QTableView>(FrmCadDespertador, "Grid")->model(),
-                                             &QAbstractItemModel::dataChanged);
+            const QAbstractItemModel* grid = Child<QTableView>(FrmCadDespertador, "Grid")->model();
             Tick(tmDespertador(w));
-            QTRY_COMPARE(answers.titles, QStringList{"Despertar Apto 305"});
+            QTRY_VERIFY(CallBox("Despertar Apto 305"));
+            QTRY_COMPARE(grid->data(grid->index(0, cCOL_APTO), Qt::ToolTipRole).toString(),
+                         QStringLiteral("Dado"));
+            mark = grid->data(grid->index(0, cCOL_APTO), Qt::ToolTipRole).toString();
             FrmCadDespertador->close();
         });
         popMenuBandeja(w)->actions().value(0)->trigger();  // "&Despertador"; back once closed
-        QCOMPARE(toldBeforeTheBox, 1);
         QCOMPARE(mark, QStringLiteral("Dado"));
+        QVERIFY2(CallBox("Despertar Apto 305"), "the box went with the editor");
+        AnswerCallBox("Despertar Apto 305");
     }
 
     // After each check the next pending call's minute is waited for to the moment: the call
@@ -548,17 +569,17 @@ private slots:
         Tick(tmDespertador(w));
         QTRY_VERIFY(proximo->isActive());
         QCOMPARE(proximo->interval(), 400 + 50);  // to 14:31:00, and a little into it
-        ModalAnswers answers;
-        answers.then(ModalAnswers::click(QMessageBox::Ok));
         clock.Set(dia + EncodeTime(14, 31, 0, 100));
-        QTRY_COMPARE(answers.titles, QStringList{"Despertar Apto 431"});
+        QTRY_VERIFY(CallBox("Despertar Apto 431"));
         QTRY_VERIFY(proximo->isActive());
         QCOMPARE(proximo->interval(), 14 * 60 * 1000 - 100 + 50);  // from 14:31:00.1 to 14:45
         clock.Set(dia + EncodeTime(14, 45, 0, 100));
-        answers.then(ModalAnswers::click(QMessageBox::Ok));
         Tick(tmDespertador(w));
-        QTRY_COMPARE(answers.titles.size(), 2);
+        QTRY_VERIFY(CallBox("Despertar Apto 445"));
+        QVERIFY(CallBox("Despertar Apto 431"));
         QTRY_VERIFY(!proximo->isActive());
+        AnswerCallBox("Despertar Apto 431");
+        AnswerCallBox("Despertar Apto 445");
     }
 
     // A call's box waiting: the tray icon alternates with the attention icon until the box is
@@ -573,19 +594,13 @@ private slots:
         TFrmGerenciadorExecutaveis w(fake, clock, true);
         w.CriarCDSDespertador();
         QVERIFY(!AttentionShown(w));
-        bool seenBoth = false;
-        ModalAnswers answers;
-        answers.then([&](QWidget* box) {
-            QTRY_VERIFY(AttentionShown(w));
-            QTRY_VERIFY(!AttentionShown(w));
-            QTRY_VERIFY(AttentionShown(w));
-            seenBoth = true;
-            clock.AdvanceSeconds(42);
-            ModalAnswers::click(QMessageBox::Ok)(box);
-        });
         Tick(tmDespertador(w));
-        QTRY_COMPARE(answers.titles, QStringList{"Despertar Apto 305"});
-        QVERIFY(seenBoth);
+        QTRY_VERIFY(CallBox("Despertar Apto 305"));
+        QTRY_VERIFY(AttentionShown(w));
+        QTRY_VERIFY(!AttentionShown(w));
+        QTRY_VERIFY(AttentionShown(w));
+        clock.AdvanceSeconds(42);
+        AnswerCallBox("Despertar Apto 305");
         QTRY_VERIFY(!tmAtencao(w)->isActive());
         QVERIFY(!AttentionShown(w));
         const std::string record = folder.read("registro-2024-12.csv");
@@ -595,6 +610,44 @@ private slots:
         QVERIFY2(record.find("09/12/2024 14:30:47;atendido;1;09/12/2024;14:30;305;;;42 s;") !=
                      std::string::npos,
                  record.c_str());
+    }
+
+    // Six calls of one minute, nobody answering: one check opens all six boxes, with no loop
+    // of their own (nothing modal), each given and saved, the sound played once; answered in
+    // any order, each is recorded once with its own wait.
+    void sixCallsOfOneMinuteRingAtOnceAndAnswerInAnyOrder() {
+        std::vector<CamposDespertador> calls;
+        for (const char* apto : {"101", "102", "103", "104", "105", "106"})
+            calls.push_back({kAgora, "14:30", apto, "", ""});
+        TrayOverCalls desk(calls);
+        desk.folder.write("despertar.wav", WaveBytes());
+        TFrmGerenciadorExecutaveis& w = *desk.window;
+        Tick(tmDespertador(w));
+        QTRY_COMPARE(OpenCallBoxes().size(), 6);
+        QVERIFY2(QApplication::activeModalWidget() == nullptr, "a box runs a loop of its own");
+        QTRY_VERIFY(desk.folder.read("despertar.xml").find("DesStatus=\"0\"") == std::string::npos);
+        QCOMPARE(desk.fake.alarmsPlayed, 1);
+        for (const char* apto : {"104", "101", "106", "102", "105", "103"}) {
+            desk.clock.AdvanceSeconds(3);
+            AnswerCallBox(QStringLiteral("Despertar Apto ") + apto);
+        }
+        QTRY_VERIFY(OpenCallBoxes().isEmpty());
+        const std::string record = desk.folder.read("registro-2024-12.csv");
+        for (const char* apto : {"101", "102", "103", "104", "105", "106"}) {
+            const std::string line = std::string(";09/12/2024;14:30;") + apto + ";";
+            std::size_t tocou = 0, atendido = 0;
+            for (std::size_t at = record.find(line); at != std::string::npos;
+                 at = record.find(line, at + 1)) {
+                const std::size_t start = record.rfind('\n', at) + 1;
+                const std::string head = record.substr(start, at - start);
+                tocou += head.find(";tocou;") != std::string::npos;
+                atendido += head.find(";atendido;") != std::string::npos;
+            }
+            QCOMPARE(tocou, 1u);
+            QCOMPARE(atendido, 1u);
+        }
+        QVERIFY(record.find("14:30;104;;;3 s;") != std::string::npos);
+        QVERIFY(record.find("14:30;103;;;18 s;") != std::string::npos);
     }
 
     // A call whose box was on screen when the program ended is told at the next start under
@@ -621,16 +674,16 @@ private slots:
             w.CriarCDSDespertador();
             ModalAnswers answers;
             if (start == 0) {
-                AnswerTheMissedBoxThenExit(w, answers);
-                QCOMPARE(answers.texts.value(0),
+                Seen seen;
+                AnswerTheMissedBoxThenExit(w, answers, seen);
+                QCOMPARE(seen.text,
                          QStringLiteral("Tocaram sem resposta:\n09/12/2024 13:30  Apto 305  "
                                         "Obs.: CAFE"));
                 QVERIFY(memLog(w)->toPlainText().contains(
                     QStringLiteral("Despertadores que tocaram sem resposta: 1")));
             } else {
                 QCoreApplication::processEvents();  // the start's queued look runs
-                QVERIFY(answers.unexpected.isEmpty());
-                QVERIFY(answers.titles.isEmpty());
+                QVERIFY(OpenCallBoxes().isEmpty());
             }
         }
         QVERIFY(
@@ -675,66 +728,174 @@ private slots:
         QVERIFY2(ranOn, "the loop ended before the password");
     }
 
-    // The due-call check runs again inside the error box of an earlier run, rings the next
-    // call there, and its own failure goes to the log instead of a second error box.
+    // A save of the given calls refused: one error box, beside the call boxes and blocking
+    // nothing; the checks go on, ring the next call, and its own refusal goes to the log
+    // instead of a second box.
     void aCheckErrorOpensOneBoxWhileTheChecksGoOn() {
-        TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}, {kAgora, "14:30", "410", "", ""}});
+        TrayOverCalls desk({{kAgora, "14:30", "305", "", ""},
+                            {kAgora, "14:30", "410", "", ""},
+                            {kAgora, "14:31", "512", "", ""},
+                            {kAgora, "14:32", "613", "", ""}});
         platform::FakePlatform& fake = desk.fake;
         MockClock& clock = desk.clock;
         TFrmGerenciadorExecutaveis& w = *desk.window;
         fake.failReplaceFile = true;  // the file is held by another program
-        ModalAnswers answers;
-        // The first call's box: closed at once, leaving the next call to a later tick.
-        answers.then([&](QWidget* box) {
-            clock.AdvanceSeconds(1);
-            QTimer::singleShot(0, box, [box] { ModalAnswers::click(QMessageBox::Ok)(box); });
-        });
-        int seenRightAfterTheTick = -1;
-        answers.then([&](QWidget* errorBox) {
-            ModalAnswers inner;
-            inner.then(ModalAnswers::click(QMessageBox::Ok));
-            Tick(tmDespertador(w));
-            seenRightAfterTheTick = int(inner.titles.size());  // the tick only queues the check
-            QTRY_COMPARE(inner.titles, QStringList{"Despertar Apto 410"});
-            QTRY_VERIFY(memLog(w)->toPlainText().contains("Unable to write to"));
-            QVERIFY(errorBox->isVisible());
-            ModalAnswers::click(QMessageBox::Ok)(errorBox);
-        });
         Tick(tmDespertador(w));
-        QTRY_COMPARE(answers.pending(), 0);
-        QCOMPARE(seenRightAfterTheTick, 0);
-        QCOMPARE(answers.titles.value(0), QStringLiteral("Despertar Apto 305"));
-        QVERIFY2(answers.texts.value(1).startsWith("Unable to write to"),
-                 qPrintable(answers.texts.value(1)));
+        QTRY_VERIFY(CheckErrorBox());
+        QVERIFY2(CheckErrorBox()->text().startsWith("Unable to write to"),
+                 qPrintable(CheckErrorBox()->text()));
+        QVERIFY(CallBox("Despertar Apto 305") && CallBox("Despertar Apto 410"));
+        QVERIFY2(QApplication::activeModalWidget() == nullptr, "a box runs a loop of its own");
+
+        clock.Set(kAgora + 1.0 / 1440);
+        Tick(tmDespertador(w));
+        QTRY_VERIFY(CallBox("Despertar Apto 512"));
+        QTRY_VERIFY(memLog(w)->toPlainText().contains("Unable to write to"));
         const QStringList logged =
             memLog(w)->toPlainText().split('\n').filter(QStringLiteral("Unable to write to"));
         QCOMPARE(logged.size(), 1);
         QVERIFY2(logged[0].startsWith(QStringLiteral("Erro (aviso anterior ainda aberto): ")),
                  qPrintable(logged[0]));
+        int errorBoxes = 0;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            errorBoxes += top->isVisible() && top->objectName() == QLatin1String("caixaDeErro");
+        QCOMPARE(errorBoxes, 1);
+        CheckErrorBox()->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(!CheckErrorBox());
+        // Once the file takes it, the next box's save writes every call given.
+        fake.failReplaceFile = false;
+        clock.Set(kAgora + 2.0 / 1440);
+        Tick(tmDespertador(w));
+        QTRY_VERIFY(CallBox("Despertar Apto 613"));
+        QTRY_VERIFY(desk.folder.read("despertar.xml").find("DesStatus=\"0\"") == std::string::npos);
     }
 
-    // An alert box waits for the clerk without blocking the program's other windows (the tray
-    // menu, an editor): a click on another window goes through while it is open.
+    // A call's box waits for the clerk without blocking the program's other windows: a click on
+    // another window goes through while it is open.
     void anOpenAlertBoxBlocksNoOtherWindow() {
         TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}});
         TFrmGerenciadorExecutaveis& w = *desk.window;
         QPushButton other(QStringLiteral("Outra janela"));
         other.show();
         QVERIFY(QTest::qWaitForWindowExposed(&other));
-        bool clickedUnderTheBox = false;
-        connect(&other, &QPushButton::clicked, [&] { clickedUnderTheBox = true; });
-        ModalAnswers answers;
-        answers.then([&](QWidget* box) {
-            QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
-            // The box is closed whether the click went through or not; checked below.
-            const bool through = QTest::qWaitFor([&] { return clickedUnderTheBox; }, 2000);
-            Q_UNUSED(through)
-            ModalAnswers::click(QMessageBox::Ok)(box);
-        });
+        bool clicked = false;
+        connect(&other, &QPushButton::clicked, [&] { clicked = true; });
         Tick(tmDespertador(w));
-        QTRY_COMPARE(answers.pending(), 0);
-        QCOMPARE(answers.titles, QStringList{"Despertar Apto 305"});
-        QVERIFY(clickedUnderTheBox);
+        QTRY_VERIFY(CallBox("Despertar Apto 305"));
+        QVERIFY(QTest::qWaitForWindowExposed(CallBox("Despertar Apto 305")));
+        QTest::mouseClick(other.windowHandle(), Qt::LeftButton, {}, other.rect().center());
+        QTRY_VERIFY(clicked);
+        AnswerCallBox("Despertar Apto 305");
+    }
+
+    // The call editor, the password box and call boxes open together: each box is answered by
+    // a click while the editor and the password box wait; both timers keep their pace
+    // meanwhile, and a call that falls due then rings beside them.
+    void boxesEditorAndPasswordBoxOpenTogether() {
+        TrayOverCalls desk({{kAgora, "14:30", "305", "", ""},
+                            {kAgora, "14:30", "410", "", ""},
+                            {kAgora, "14:31", "512", "", ""}});
+        desk.folder.write("setup.ini",
+                          "[EXECUTAVEL]\r\nCAMINHOS=" + desk.folder.file("leitor") + "\r\n");
+        MockClock& clock = desk.clock;
+        TFrmGerenciadorExecutaveis& w = *desk.window;
+        QStringList clicked;
+        bool passwordAsked = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(FrmCadDespertador != nullptr);
+            Tick(tmDespertador(w));
+            QTRY_COMPARE(OpenCallBoxes().size(), 2);
+            QTimer::singleShot(0, [&] {
+                QTRY_VERIFY(QApplication::activeModalWidget() &&
+                            QApplication::activeModalWidget()->windowTitle() ==
+                                QStringLiteral("Informe a senha de Supervisor"));
+                passwordAsked = true;
+                // Both timers run in here: the watchdog starts the missing program, the next
+                // minute's call rings.
+                Tick(tmAbrirExecutavel(w));
+                QTRY_VERIFY(memLog(w)->toPlainText().contains(QStringLiteral("leitor foi aberto")));
+                clock.Set(kAgora + 1.0 / 1440);
+                Tick(tmDespertador(w));
+                QTRY_VERIFY(CallBox("Despertar Apto 512"));
+                // The clerk's clicks, through the window system, on the oldest box first.
+                for (QMessageBox* box : OpenCallBoxes()) {
+                    QVERIFY(QTest::qWaitForWindowExposed(box));
+                    clicked << box->windowTitle();
+                    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+                }
+                QTRY_VERIFY(OpenCallBoxes().isEmpty());
+                QApplication::activeModalWidget()
+                    ->findChild<QDialogButtonBox*>()
+                    ->button(QDialogButtonBox::Cancel)
+                    ->click();
+            });
+            Sair(w)->trigger();  // the password box, over the editor
+            QVERIFY(FrmCadDespertador != nullptr);
+            FrmCadDespertador->close();
+        });
+        popMenuBandeja(w)->actions().value(0)->trigger();  // "&Despertador"
+        QVERIFY(passwordAsked);
+        QCOMPARE(clicked,
+                 (QStringList{"Despertar Apto 305", "Despertar Apto 410", "Despertar Apto 512"}));
+    }
+
+    // A double-click on the icon, with each of the program's windows open: the icon stays (or
+    // the log pane shows, and the icon comes back when it hides), and the menu still opens.
+    void theTrayStaysWithinReachOverEveryWindow_data() {
+        QTest::addColumn<QString>("open");
+        QTest::newRow("a call's box") << "box";
+        QTest::newRow("the call editor") << "editor";
+        QTest::newRow("the list editor") << "list";
+        QTest::newRow("the password box") << "password";
+    }
+    void theTrayStaysWithinReachOverEveryWindow() {
+        QFETCH(QString, open);
+        TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}});
+        TFrmGerenciadorExecutaveis& w = *desk.window;
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            QWidget* other = nullptr;
+            if (open == "box") {
+                Tick(tmDespertador(w));
+                QTRY_VERIFY(CallBox("Despertar Apto 305"));
+                other = CallBox("Despertar Apto 305");
+            } else {
+                QTRY_VERIFY(QApplication::activeModalWidget());
+                other = QApplication::activeModalWidget();
+            }
+            QVERIFY(QTest::qWaitForWindowExposed(other));
+            DoubleClickTheTrayIcon(w);
+            QTest::qWait(300);  // the focus settles
+            QVERIFY2(TrayIcon(w)->isVisible() || w.isVisible(), "neither the icon nor the pane");
+            QVERIFY(other->isVisible());
+            if (w.isVisible()) {
+                QVERIFY(!TrayIcon(w)->isVisible());
+                w.close();
+                QVERIFY(TrayIcon(w)->isVisible());
+            }
+            // The menu opens.
+            popMenuBandeja(w)->popup(QPoint(10, 10));
+            QTRY_VERIFY(popMenuBandeja(w)->isVisible());
+            popMenuBandeja(w)->hide();
+            checked = true;
+            if (open == "box") {
+                AnswerCallBox("Despertar Apto 305");
+            } else if (auto* dialog = qobject_cast<QDialog*>(other)) {
+                dialog->close();
+                if (dialog->isVisible()) dialog->reject();
+            }
+        });
+        if (open == "editor") {
+            popMenuBandeja(w)->actions().value(0)->trigger();
+        } else if (open == "list") {
+            popMenuBandeja(w)->actions().value(1)->trigger();
+        } else if (open == "password") {
+            Sair(w)->trigger();
+        } else {
+            QTRY_VERIFY(checked);
+        }
+        QVERIFY(checked);
+        QVERIFY(TrayIcon(w)->isVisible());
     }
 
     void withoutANotificationAreaTheWindowStaysUsable() {

@@ -32,7 +32,11 @@ public:
         const std::vector<RunningName>&) override {
         return processNames();
     }
-    bool playAlarm(const std::string&) override { return false; }  // the toolkit's player
+    // Counted, then left to the toolkit's player.
+    bool playAlarm(const std::string&) override {
+        ++alarmsPlayed;
+        return false;
+    }
     bool isCloseOfHiddenWindow(const char*, const void*) const override { return false; }
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
@@ -71,6 +75,7 @@ public:
     std::string computer = "RECEPCAO-01";
     std::string user = "clerk";
     int filesReplaced = 0;  // successful replaceFile() calls
+    int alarmsPlayed = 0;   // playAlarm() calls
 
 private:
     std::shared_ptr<std::set<std::string>> heldLocks_ = std::make_shared<std::set<std::string>>();

@@ -5,6 +5,7 @@
 
 #include "support/CallTable.h"
 #include "support/MockClock.h"
+#include "support/RecordingAlertUi.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/DueCallCheck.h"
 #include "wakeup/ListaDoDia.h"
@@ -13,19 +14,6 @@
 using namespace wakeup;
 
 namespace {
-
-class CountingUi : public AlertUi {
-public:
-    void MsgAtencao(const std::string&, const std::string&, const std::function<void()>& onShown,
-                    const std::function<void()>&) override {
-        ++boxes;
-        onShown();
-    }
-    void ShowError(const std::string&) override {}
-    void PlayAlarm(const std::string&) override {}
-    void Log(const std::string&) override {}
-    int boxes = 0;
-};
 
 // A pending call and a clock at the edge minutes. Where the call stands decides, alike, the
 // red row of the grid, the printed "Não dado", the purge, the start's box of missed calls and
@@ -71,9 +59,10 @@ TEST(CallTimeRule, EveryUserOfTheRuleAgreesAtTheEdgeMinutes) {
             << "missed at a start";
 
         MockClock clock(e.now);
-        CountingUi ui;
-        DueCallCheck(fake, clock, ui, e.now).VerificarDespertador(*cds);
-        EXPECT_EQ(ui.boxes, e.rings ? 1 : 0) << "ring";
+        RecordingAlertUi ui;
+        DueCallCheck check(fake, clock, ui, e.now);
+        ui.CheckAndShow(check, *cds);
+        EXPECT_EQ(ui.titles.size(), e.rings ? 1u : 0u) << "ring";
 
         CriarCDSDespertador(cds, fake);  // pending again, from the file before the ring
         cds->First();

@@ -11,6 +11,7 @@
 #include "support/CallTable.h"
 #include "support/FakePlatform.h"
 #include "support/MockClock.h"
+#include "support/RecordingAlertUi.h"
 #include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/DueCallCheck.h"
@@ -26,42 +27,13 @@ TDateTime At(int hour, int minute, int second = 0) {
     return EncodeTime(hour, minute, second, 0);
 }
 
-// Records what the check shows; `beforeShown` runs as a box opens, before it is on screen,
-// and `duringBox` while it is open (a nested tick, say), `waiting` with the box's own look
-// while it waits. A box that `neverShows` stands for a program ended before its box reached
-// the screen.
-class RecordingUi : public AlertUi {
-public:
-    void MsgAtencao(const std::string& texto, const std::string& titulo,
-                    const std::function<void()>& onShown,
-                    const std::function<void()>& whileOpen) override {
-        titles.push_back(titulo);
-        texts.push_back(texto);
-        if (beforeShown) beforeShown();
-        if (neverShows) return;
-        onShown();
-        if (duringBox) {
-            auto hook = std::move(duringBox);
-            duringBox = nullptr;
-            hook();
-        }
-        if (waiting) waiting(whileOpen);
-    }
-    void ShowError(const std::string& message) override { errors.push_back(message); }
-    void PlayAlarm(const std::string& path) override { sounds.push_back(path); }
-    void Log(const std::string& linha) override { log.push_back(linha); }
+using RecordingUi = RecordingAlertUi;
 
-    std::vector<std::string> titles, texts, errors, sounds, log;
-    std::function<void()> beforeShown, duringBox;
-    std::function<void(const std::function<void()>&)> waiting;
-    bool neverShows = false;
-};
-
-// For each row changed where it stands (a call marked given), how many boxes came before.
+// For each row changed where it stands (a call marked given), how many boxes were on screen.
 class GivenWatch : public TableWatcher {
 public:
     explicit GivenWatch(const RecordingUi& ui) : ui_(ui) {}
-    void Changed(int) override { given.push_back(ui_.titles.size()); }
+    void Changed(int) override { given.push_back(ui_.titles.size() - ui_.notShown.size()); }
     void AboutToInsert(int) override {}
     void Inserted(int) override {}
     void AboutToRemove(int) override {}
@@ -175,7 +147,8 @@ TEST_F(DueCallCheckTest, WhichCallsRing) {
         ui = RecordingUi{};
         Add(c.call);
         clock.Set(c.now);
-        Check(c.start).VerificarDespertador(*cds);
+        DueCallCheck check = Check(c.start);
+        ui.CheckAndShow(check, *cds);
         EXPECT_EQ(ui.titles.size(), c.rings ? 1u : 0u);
         EXPECT_EQ(StatusOf(1), c.rings ? 1 : c.call.status);
     }
@@ -252,7 +225,7 @@ TEST_F(DueCallCheckTest, ClockChangesCostNoCall) {
         std::vector<std::pair<std::string, TDateTime>> rang;
         const auto run = [&] {
             const std::size_t before = ui.titles.size();
-            check.VerificarDespertador(*cds);
+            ui.CheckAndShow(check, *cds);
             const TDateTime minute = std::floor(clock.Now() * 1440 + 1e-6) / 1440;
             for (std::size_t k = before; k < ui.titles.size(); ++k)
                 rang.emplace_back(ui.titles[k].substr(std::string("Despertar Apto ").size()),
@@ -330,24 +303,25 @@ TEST_F(DueCallCheckTest, TextFollowsTheShortDateFormat) {
     EXPECT_EQ(ui.texts.at(0), "Data e Hora: 10/05/24 07:30 Obs.: ");
 }
 
-// Given in memory before the box opens (a nested check skips it), in the file only once the
-// box is on screen.
-TEST_F(DueCallCheckTest, RingsOnceAndTheGivenStatusIsInTheFileOnceTheBoxIsShown) {
+// Pending until its box is on screen, given in memory then, and in the file at the save that
+// follows; a later check does not ring it again, neither before nor after its box shows.
+TEST_F(DueCallCheckTest, GivenOnceItsBoxIsOnScreenAndInTheFileAtTheSaveThatFollows) {
     Add({1, kDia, At(7, 30)});
     SalvarDados(*cds, fake);
     clock.Set(kDia + At(7, 30));
     auto check = Check(kDia);
-    std::string fileBeforeShown, fileDuringBox;
-    int statusBeforeShown = -1;
-    ui.beforeShown = [&] {
-        fileBeforeShown = folder.read("despertar.xml");
-        statusBeforeShown = StatusOf(1);
-    };
-    ui.duringBox = [&] { fileDuringBox = folder.read("despertar.xml"); };
     check.VerificarDespertador(*cds);
-    EXPECT_EQ(statusBeforeShown, 1);
-    EXPECT_NE(fileBeforeShown.find("DesStatus=\"0\""), std::string::npos);
-    EXPECT_NE(fileDuringBox.find("DesStatus=\"1\""), std::string::npos);
+    ASSERT_EQ(ui.titles.size(), 1u);
+    EXPECT_EQ(StatusOf(1), 0) << "given before its box was on screen";
+    clock.AdvanceSeconds(12);
+    check.VerificarDespertador(*cds);
+    EXPECT_EQ(ui.titles.size(), 1u) << "rung again while its box was opening";
+
+    check.AlertaNaTela(*cds, ui.ids[0]);
+    EXPECT_EQ(StatusOf(1), 1);
+    EXPECT_NE(folder.read("despertar.xml").find("DesStatus=\"0\""), std::string::npos);
+    check.SalvarChamadasDadas(*cds);
+    EXPECT_NE(folder.read("despertar.xml").find("DesStatus=\"1\""), std::string::npos);
     clock.AdvanceSeconds(12);
     check.VerificarDespertador(*cds);
     EXPECT_EQ(ui.titles.size(), 1u);
@@ -358,30 +332,33 @@ TEST_F(DueCallCheckTest, RingsOnceAndTheGivenStatusIsInTheFileOnceTheBoxIsShown)
     EXPECT_EQ(reloaded->FieldByName("DesStatus").AsInteger(), 1);
 }
 
-// The program ends (log-off, a crash) after the call was marked but before its box reached
-// the screen: the file still has it pending, and the next start tells it as missed.
+// The program ends (log-off, a crash) after the call rang but before its box reached the
+// screen: the file still has it pending, and the next start tells it as missed.
 TEST_F(DueCallCheckTest, ACallWhoseBoxNeverShowedIsToldAtTheNextStart) {
     Add({1, kDia, At(7, 30), "1393"});
+    Add({2, kDia, At(7, 30), "1394"});
     SalvarDados(*cds, fake);
     clock.Set(kDia + At(7, 30));
-    ui.neverShows = true;
-    Check(kDia).VerificarDespertador(*cds);
-    ASSERT_EQ(ui.titles.size(), 1u);
+    auto check = Check(kDia);
+    check.VerificarDespertador(*cds);
+    ASSERT_EQ(ui.titles.size(), 2u);
+    check.AlertaNaTela(*cds, ui.ids[0]);  // only the first box made it
+    check.SalvarChamadasDadas(*cds);
 
     std::unique_ptr<TClientDataSet> reloaded;
     CriarCDSDespertador(reloaded, fake);
     const auto perdidas = DespertadoresNaoDados(*reloaded, kDia + At(7, 35));
     ASSERT_EQ(perdidas.size(), 1u);
-    EXPECT_EQ(perdidas[0].apto, "1393");
+    EXPECT_EQ(perdidas[0].apto, "1394");
 }
 
 TEST_F(DueCallCheckTest, CodeZeroIsMarkedAndRingsOnlyOnce) {
     Add({0, kDia, At(7, 30)});
     clock.Set(kDia + At(7, 30));
     auto check = Check(kDia);
-    check.VerificarDespertador(*cds);
+    ui.CheckAndShow(check, *cds);
     clock.AdvanceSeconds(12);
-    check.VerificarDespertador(*cds);
+    ui.CheckAndShow(check, *cds);
     EXPECT_EQ(ui.titles.size(), 1u);
 }
 
@@ -393,95 +370,97 @@ TEST_F(DueCallCheckTest, EmptyDateDoesNotStopTheOthers) {
     EXPECT_EQ(ui.titles, std::vector<std::string>{"Despertar Apto 202"});
 }
 
-TEST_F(DueCallCheckTest, TwoCallsInOneMinuteAnsweredAtOnce) {
-    Add({1, kDia, At(7, 30), "101"});
+// A tour group: every call due at one check gets its box in that check, nobody answering, in
+// the order of their minutes, then codes, whatever order the table is in; one sound for them
+// all. Each is given as its own box comes on screen.
+TEST_F(DueCallCheckTest, EveryCallOfAMinuteRingsAtOnceInTimeThenCodeOrder) {
+    folder.write("despertar.wav", "RIFF");
+    Add({7, kDia, At(7, 30), "107"});
     Add({2, kDia, At(7, 30), "102"});
+    Add({40, kDia, At(7, 29), "140"});  // a minute earlier, missed by a clock that jumped
+    for (int codigo = 10; codigo < 50; codigo += 10)
+        if (codigo != 40) Add({codigo, kDia, At(7, 30), std::to_string(100 + codigo)});
+    cds->SetIndexName("OrdenarCodigodx");
     clock.Set(kDia + At(7, 30, 5));
-    // What shows the table is told of each call given before that call's box.
+    auto check = Check(kDia);
     GivenWatch watch(ui);
     cds->Watch(&watch);
-    Check(kDia).VerificarDespertador(*cds);
+    check.VerificarDespertador(*cds);
+    EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 140", "Despertar Apto 102",
+                                                   "Despertar Apto 107", "Despertar Apto 110",
+                                                   "Despertar Apto 120", "Despertar Apto 130"}));
+    EXPECT_EQ(ui.sounds.size(), 1u);
+    EXPECT_TRUE(watch.given.empty()) << "given before any box was on screen";
+    for (std::size_t k = 0; k < ui.ids.size(); ++k) {
+        ui.notShown.erase(ui.notShown.begin());
+        check.AlertaNaTela(*cds, ui.ids[k]);
+    }
     cds->Watch(nullptr);
-    EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 101", "Despertar Apto 102"}));
-    EXPECT_EQ(watch.given, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(watch.given, (std::vector<std::size_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(check.Esperando(), 6u);
 }
 
-TEST_F(DueCallCheckTest, NobodyAnsweringTheNextTickRingsTheNextCallOnTop) {
+// Boxes left open hold nothing back: the next check rings the next minute's call beside them,
+// and the first ones are answered in any order.
+TEST_F(DueCallCheckTest, OpenBoxesHoldBackNoCall) {
     Add({1, kDia, At(7, 30), "101"});
     Add({2, kDia, At(7, 30), "102"});
     Add({3, kDia, At(7, 31), "103"});
     clock.Set(kDia + At(7, 30, 5));
     auto check = Check(kDia);
-    // While the first box is open, ticks come: the second opens on top, then the third, its
-    // minute come by then; each nested run reads the clock afresh when it starts.
-    ui.duringBox = [&] {
-        clock.AdvanceSeconds(12);
-        ui.duringBox = [&] {
-            clock.Set(kDia + At(7, 33));
-            check.VerificarDespertador(*cds);
-        };
-        check.VerificarDespertador(*cds);
-    };
-    check.VerificarDespertador(*cds);
+    ui.CheckAndShow(check, *cds);
+    clock.Set(kDia + At(7, 31, 1));
+    ui.CheckAndShow(check, *cds);
     EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 101", "Despertar Apto 102",
                                                    "Despertar Apto 103"}));
-    EXPECT_EQ(StatusOf(3), 1);
+    EXPECT_EQ(check.Esperando(), 3u);
+    check.AlertaRespondido(ui.ids[0]);
+    check.AlertaRespondido(ui.ids[2]);
+    check.AlertaRespondido(ui.ids[0]);  // told twice: once counts
+    EXPECT_EQ(check.Esperando(), 1u);
+    for (const int codigo : {1, 2, 3}) EXPECT_EQ(StatusOf(codigo), 1);
 }
 
-// With no tick in between, the run itself reads the clock again after each box: a call whose
-// minute came while the box was open rings in the same run.
-TEST_F(DueCallCheckTest, TheClockIsReadAgainAfterEachBox) {
-    Add({1, kDia, At(7, 30), "101"});
-    Add({2, kDia, At(7, 31), "102"});
-    clock.Set(kDia + At(7, 30, 50));
-    ui.duringBox = [&] { clock.Set(kDia + At(7, 31, 10)); };  // the clerk reads slowly
-    Check(kDia).VerificarDespertador(*cds);
-    EXPECT_EQ(ui.titles, (std::vector<std::string>{"Despertar Apto 101", "Despertar Apto 102"}));
-}
-
-// The clerk changes the table while a box is open (the editor adds, deletes or purges): the
-// calls due when the check began still ring in the same run, each once, and a call deleted
-// meanwhile does not ring.
-TEST_F(DueCallCheckTest, ChangesWhileABoxIsOpenNeitherDelayNorSkipACall) {
+// Between the ring and its box on screen the clerk changes the table: a call deleted meanwhile
+// or moved to another minute is not marked given; another call is never marked in its place.
+TEST_F(DueCallCheckTest, ACallChangedBeforeItsBoxShowsIsNotMarked) {
     const struct {
         const char* name;
         std::function<void(TClientDataSet&)> change;
-        std::vector<std::string> rung;
+        std::vector<int> given;  // the codes given once the boxes show
     } cases[] = {
-        {"a call added after them",
+        {"nothing", [](TClientDataSet&) {}, {1, 2}},
+        {"the first deleted", [&](TClientDataSet& t) { ExcluirRegistro(t, fake, 1); }, {2}},
+        {"the first moved to tomorrow",
          [&](TClientDataSet& t) {
-             AddCall(t, fake, {kDia + 1, "09:00", "909", "", ""});
+             EditarRegistro(t, fake, 1, {kDia + 1, "07:30", "101", "", ""});
          },
-         {"Despertar Apto 101", "Despertar Apto 102", "Despertar Apto 103"}},
+         {2}},
         {"a call added before them",
          [&](TClientDataSet& t) {
              AddCall(t, fake, {kDia, "06:00", "600", "", ""});
          },
-         {"Despertar Apto 101", "Despertar Apto 102", "Despertar Apto 103"}},
-        {"the next one deleted",
-         [&](TClientDataSet& t) { ExcluirRegistro(t, fake, 2); },
-         {"Despertar Apto 101", "Despertar Apto 103"}},
-        {"the past ones purged",
-         [&](TClientDataSet& t) { RemoverUltrapassados(t, fake, kDia + At(7, 31), -1); },
-         {"Despertar Apto 101"}},
+         {1, 2}},
         {"the index switched",
-         [&](TClientDataSet& t) { t.SetIndexName("OrdenarCodigodx"); },
-         {"Despertar Apto 101", "Despertar Apto 102", "Despertar Apto 103"}},
+         [](TClientDataSet& t) { t.SetIndexName("OrdenarCodigodx"); },
+         {1, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        std::filesystem::remove(folder.file("despertar.xml"));
         CriarCDSDespertador(cds, fake);
-        cds->Close();
-        cds->CreateDataSet();
-        cds->SetIndexName("OrdenarDataHoradx");
         Add({1, kDia, At(7, 30), "101"});
         Add({2, kDia, At(7, 30), "102"});
-        Add({3, kDia, At(7, 30), "103"});
         ui = RecordingUi{};
         clock.Set(kDia + At(7, 30, 5));
-        ui.duringBox = [&] { c.change(*cds); };
-        Check(kDia + At(7, 0)).VerificarDespertador(*cds);
-        EXPECT_EQ(ui.titles, c.rung);
+        auto check = Check(kDia + At(7, 0));
+        check.VerificarDespertador(*cds);
+        c.change(*cds);
+        ui.ShowAll(check, *cds);
+        std::vector<int> given;
+        for (int codigo : {1, 2, 600})
+            if (StatusOf(codigo) == 1) given.push_back(codigo);
+        EXPECT_EQ(given, c.given);
     }
 }
 
@@ -490,24 +469,88 @@ TEST_F(DueCallCheckTest, SoundOnlyWhenTheFileIsThere) {
     Add({2, kDia, At(7, 31)});
     clock.Set(kDia + At(7, 30));
     auto check = Check(kDia);
-    check.VerificarDespertador(*cds);
+    ui.CheckAndShow(check, *cds);
     EXPECT_TRUE(ui.sounds.empty());
     EXPECT_EQ(ui.titles.size(), 1u);
     folder.write("despertar.wav", "RIFF");
     clock.Set(kDia + At(7, 31));
-    check.VerificarDespertador(*cds);
+    ui.CheckAndShow(check, *cds);
     EXPECT_EQ(ui.sounds, std::vector<std::string>{folder.file("despertar.wav")});
 }
 
-TEST_F(DueCallCheckTest, FailedSaveStillShowsTheAlertThenTheError) {
+// While boxes wait, the sound comes again once a minute after the last play, however many
+// wait; a call rung while the last play still sounds adds none of its own; the five minutes
+// are each box's own.
+TEST_F(DueCallCheckTest, TheSoundInsistsOnceAMinuteForAllTheBoxes) {
+    folder.write("despertar.wav", "RIFF");
+    Add({1, kDia, At(7, 30), "101"});
+    Add({2, kDia, At(7, 30), "102"});
+    Add({3, kDia, At(7, 31), "103"});
+    Add({4, kDia, At(7, 33), "104"});
+    clock.Set(kDia + At(7, 30, 0));
+    auto check = Check(kDia + At(7, 29));
+    std::vector<int> plays;  // the second, from 07:30:00, of each play
+    const auto second = [&] {
+        return static_cast<int>(std::lround((clock.Now() - kDia - At(7, 30)) * 86400));
+    };
+    std::size_t heard = 0;
+    const auto note = [&] {
+        for (; heard < ui.sounds.size(); ++heard) plays.push_back(second());
+    };
+    ui.CheckAndShow(check, *cds);
+    note();
+    while (clock.Now() < kDia + At(7, 36, 30) - 1e-9) {
+        clock.AdvanceSeconds(1);
+        check.Insistir();
+        note();
+        if (second() % 12 == 0) {
+            ui.CheckAndShow(check, *cds);
+            note();
+        }
+        if (second() == 150) check.AlertaRespondido(ui.ids[0]);
+    }
+    // 07:30 the two, 07:31 the third (a new ring), a minute after each, 07:33 the fourth.
+    EXPECT_EQ(plays, (std::vector<int>{0, 60, 120, 180, 240, 300, 360}));
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"Despertar Apto 102 sem resposta há 5 minutos",
+                                                "Despertar Apto 103 sem resposta há 5 minutos"}));
+}
+
+TEST_F(DueCallCheckTest, ACallRungAsTheLastSoundStillPlaysAddsNoSound) {
+    folder.write("despertar.wav", "RIFF");
+    Add({1, kDia, At(7, 30), "101"});
+    Add({2, kDia, At(7, 30), "102"});
+    clock.Set(kDia + At(7, 30, 0));
+    auto check = Check(kDia);
+    check.VerificarDespertador(*cds);
+    EXPECT_EQ(ui.sounds.size(), 1u);
+    AddCall(*cds, fake, {kDia, "07:30", "303", "", ""});
+    clock.AdvanceSeconds(3);
+    check.VerificarDespertador(*cds);
+    EXPECT_EQ(ui.titles.size(), 3u);
+    EXPECT_EQ(ui.sounds.size(), 1u) << "a sound over the one still playing";
+    AddCall(*cds, fake, {kDia, "07:30", "404", "", ""});
+    clock.AdvanceSeconds(2);
+    check.VerificarDespertador(*cds);
+    EXPECT_EQ(ui.titles.size(), 4u);
+    EXPECT_EQ(ui.sounds.size(), 2u) << "the last play was over: the new call is heard";
+}
+
+// A refused save is told, the call stays given in memory, and the next box's save writes it.
+TEST_F(DueCallCheckTest, ARefusedSaveIsToldAndTheNextSaveWritesIt) {
     Add({1, kDia, At(7, 30)});
+    Add({2, kDia, At(7, 31)});
     clock.Set(kDia + At(7, 30));
     fake.failReplaceFile = true;
-    Check(kDia).VerificarDespertador(*cds);
+    auto check = Check(kDia);
+    ui.CheckAndShow(check, *cds);
     EXPECT_EQ(ui.titles.size(), 1u);
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0].rfind("Unable to write to ", 0), 0u);
     EXPECT_EQ(StatusOf(1), 1);
+    fake.failReplaceFile = false;
+    clock.Set(kDia + At(7, 31));
+    ui.CheckAndShow(check, *cds);
+    EXPECT_EQ(folder.read("despertar.xml").find("DesStatus=\"0\""), std::string::npos);
 }
 
 // With nothing due, a check walks no rows (the cursor stays where it was) until the table
@@ -617,7 +660,7 @@ TEST_F(DueCallCheckTest, TheMinutesTimerRingsWhatTheTicksRingAtTheirMinute) {
                 clock.Set(start + now / 86400.0);
                 addDue(now);
                 const std::size_t before = ui.titles.size();
-                check.VerificarDespertador(*cds);
+                ui.CheckAndShow(check, *cds);
                 for (std::size_t i = before; i < ui.titles.size(); ++i)
                     rung.at[ui.titles[i]].push_back(now);
                 if (const auto minuto = check.ProximoMinuto(*cds))

@@ -8,6 +8,7 @@
 #include "support/CallTable.h"
 #include "support/FakePlatform.h"
 #include "support/MockClock.h"
+#include "support/RecordingAlertUi.h"
 #include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/DueCallCheck.h"
@@ -20,31 +21,6 @@ namespace {
 
 const TDateTime kDia = EncodeDate(2026, 12, 13);
 const TDateTime kAgora = kDia + EncodeTime(7, 0, 0, 0);
-
-// The box is answered after `segundos`, the clock looked at every `passo` seconds meanwhile.
-class TimedUi : public AlertUi {
-public:
-    explicit TimedUi(MockClock& clock) : clock_(clock) {}
-    void MsgAtencao(const std::string&, const std::string&, const std::function<void()>& onShown,
-                    const std::function<void()>& whileOpen) override {
-        if (beforeShown) beforeShown();
-        onShown();
-        for (int s = passo; s <= segundos; s += passo) {
-            clock_.AdvanceSeconds(passo);
-            whileOpen();
-        }
-    }
-    void ShowError(const std::string& e) override { errors.push_back(e); }
-    void PlayAlarm(const std::string&) override { ++plays; }
-    void Log(const std::string& linha) override { log.push_back(linha); }
-
-    int segundos = 0, passo = 1, plays = 0;
-    std::function<void()> beforeShown;
-    std::vector<std::string> errors, log;
-
-private:
-    MockClock& clock_;
-};
 
 struct Linha {
     std::string evento, codigo, apto, detalhes;
@@ -68,20 +44,29 @@ protected:
             linhas.push_back({e.evento, e.codigo, e.apto, e.detalhes});
         return linhas;
     }
-    // The call at 07:00 today in room 305, rung by the check.
-    void Tocar(int segundos, int passo = 1) {
+    // The call at 07:00 today in room 305, rung by the check; its box is on screen, looked at
+    // every `passo` seconds, and answered after `segundos`. `naTela` runs as it is shown.
+    void Tocar(int segundos, int passo = 1, const std::function<void()>& naTela = {}) {
         AddCall(*cds, fake, {kDia, "07:00", "305", "", ""});
-        ui.segundos = segundos;
-        ui.passo = passo;
         DueCallCheck check(fake, clock, ui, kAgora - 1.0 / 1440, &registro);
         check.VerificarDespertador(*cds);
+        if (naTela) naTela();
+        ui.ShowAll(check, *cds);
+        Esperar(check, segundos, passo);
+        for (const std::uint64_t id : ui.ids) check.AlertaRespondido(id);
+    }
+    void Esperar(DueCallCheck& check, int segundos, int passo = 1) {
+        for (int s = passo; s <= segundos; s += passo) {
+            clock.AdvanceSeconds(passo);
+            check.Insistir();
+        }
     }
 
     TempFolder folder;
     platform::FakePlatform fake;
     MockClock clock{kAgora};
     registro::Registro registro{fake, clock, folder.path()};
-    TimedUi ui{clock};
+    RecordingAlertUi ui;
     std::unique_ptr<TClientDataSet> cds;
 };
 
@@ -165,19 +150,22 @@ TEST_F(RegistroDasChamadasTest, EachEventItsLines) {
 // A box left waiting: the sound again at each minute, counted through the alarm's own call, and
 // the log told once at five minutes; nothing more once it is answered.
 TEST_F(RegistroDasChamadasTest, AnUnansweredBoxInsistsUntilAnswered) {
-    Tocar(5 * 60 + 59);
-    EXPECT_EQ(ui.plays, 1 + 5);
+    AddCall(*cds, fake, {kDia, "07:00", "305", "", ""});
+    DueCallCheck check(fake, clock, ui, kAgora - 1.0 / 1440, &registro);
+    ui.CheckAndShow(check, *cds);
+    Esperar(check, 5 * 60 + 59);
+    EXPECT_EQ(ui.sounds.size(), 1u + 5);
     EXPECT_EQ(ui.log, std::vector<std::string>{"Despertar Apto 305 sem resposta há 5 minutos"});
-    clock.AdvanceSeconds(600);
-    DueCallCheck(fake, clock, ui, kAgora - 1.0 / 1440, &registro).VerificarDespertador(*cds);
-    EXPECT_EQ(ui.plays, 6) << "an answered call rings no more";
+    check.AlertaRespondido(ui.ids.at(0));
+    Esperar(check, 600);
+    ui.CheckAndShow(check, *cds);
+    EXPECT_EQ(ui.sounds.size(), 6u) << "an answered call rings no more";
 }
 
 // The ring is on disk before its box is: a program killed with the box on screen leaves it.
 TEST_F(RegistroDasChamadasTest, TheRingIsOnDiskBeforeTheBoxShows) {
     std::string naHoraDaCaixa;
-    ui.beforeShown = [&] { naHoraDaCaixa = folder.read("registro-2026-12.csv"); };
-    Tocar(3);
+    Tocar(3, 1, [&] { naHoraDaCaixa = folder.read("registro-2026-12.csv"); });
     EXPECT_NE(naHoraDaCaixa.find(";tocou;1;13/12/2026;07:00;305;"), std::string::npos)
         << naHoraDaCaixa;
     EXPECT_EQ(naHoraDaCaixa.find(";atendido;"), std::string::npos);
@@ -191,10 +179,11 @@ TEST_F(RegistroDasChamadasTest, ARecordThatCannotBeWrittenStopsNoCall) {
     fake.failAppend = true;
     AddCall(*cds, fake, {kDia, "07:00", "305", "", ""}, &semDisco);
     AddCall(*cds, fake, {kDia, "07:00", "410", "", ""}, &semDisco);
-    ui.segundos = 70;
     DueCallCheck check(fake, clock, ui, kAgora - 1.0 / 1440, &semDisco);
-    check.VerificarDespertador(*cds);
-    EXPECT_EQ(ui.plays, 4);  // two calls, each rung and rung again after a minute
+    ui.CheckAndShow(check, *cds);
+    Esperar(check, 70);
+    EXPECT_EQ(ui.titles.size(), 2u);
+    EXPECT_EQ(ui.sounds.size(), 2u);  // the two calls' ring, and once again after a minute
     EXPECT_EQ(folder.read("despertar.xml").find("DesStatus=\"0\""), std::string::npos);
     ASSERT_EQ(avisos.size(), 1u);
     EXPECT_NE(avisos[0].find("não pôde ser gravado"), std::string::npos);

@@ -4,6 +4,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+#include "base/ui/CallBox.h"
 #include "base/ui/ErrorBox.h"
 #include "base/ui/uFuncaoMsg.h"
 #include "support/ModalAnswers.h"
@@ -102,49 +107,92 @@ private slots:
     // clerk's pace (nothing held, nothing before it), closes nothing; the same Enter once the
     // second has passed answers it. The key's times are the window system's, set here.
     void aCallBoxTakesNoKeyInItsFirstSecond() {
-        // When the box showed, to know the first Enter is typed inside its first second.
-        struct ShowTime : QObject {
-            QElapsedTimer since;
-            bool eventFilter(QObject* o, QEvent* e) override {
-                if (e->type() == QEvent::Show && qobject_cast<QMessageBox*>(o) && !since.isValid())
-                    since.start();
-                return false;
-            }
-        } shown;
-        qApp->installEventFilter(&shown);
-        ModalAnswers answers;
-        bool stayed = false, answeredByKey = false, late = false;
-        answers.then([&](QWidget* w) {
-            auto* box = qobject_cast<QMessageBox*>(w);
-            QVERIFY(box);
-            if (!shown.since.isValid() || shown.since.elapsed() > 500) {
-                late = true;  // too busy a machine to type inside the first second
-                box->button(QMessageBox::Ok)->click();
-                return;
-            }
-            const auto enter = [box](ulong at) {
-                QWidget* target = box->focusWidget() ? box->focusWidget() : box;
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                press.setTimestamp(at);
-                QApplication::sendEvent(target, &press);
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-                release.setTimestamp(at + 80);
-                QApplication::sendEvent(target, &release);
-            };
-            enter(100000);
-            QTest::qWait(700);  // longer than a tap takes to be acted on
-            stayed = box->isVisible();
-            QTest::qWait(600);  // the first second is over
-            enter(101400);
-            answeredByKey = QTest::qWaitFor([box] { return !box->isVisible(); }, 5000);
-            if (box->isVisible()) box->button(QMessageBox::Ok)->click();
-        });
-        TFuncao::MsgAtencao("Estes despertadores venceram com o programa fechado:",
-                            "Despertadores não dados", TFuncao::Caixa::Despertadores);
-        qApp->removeEventFilter(&shown);
-        if (late) QSKIP("the box's first half second had passed before a key could be typed");
+        TFuncao::AvisoDeDespertadores("Estes despertadores venceram com o programa fechado:",
+                                      "Despertadores não dados");
+        QCOMPARE(OpenCallBoxes().size(), 1);
+        QPointer<QMessageBox> box = OpenCallBoxes().first();
+        QElapsedTimer shown;
+        shown.start();  // it was shown on its way out
+        QVERIFY(box->isVisible());
+        const auto enter = [&box](ulong at) {
+            QWidget* target = box->focusWidget() ? box->focusWidget() : box.data();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            press.setTimestamp(at);
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+            release.setTimestamp(at + 80);
+            QApplication::sendEvent(target, &release);
+        };
+        enter(100000);
+        const bool early = shown.elapsed() < 500;
+        QTest::qWait(700);  // longer than a tap takes to be acted on
+        const bool stayed = box && box->isVisible();
+        QTest::qWait(600);  // the first second is over
+        if (box) enter(101400);
+        const bool answeredByKey =
+            QTest::qWaitFor([&box] { return !box || !box->isVisible(); }, 5000);
+        if (box && box->isVisible()) box->button(QMessageBox::Ok)->click();
+        QTRY_VERIFY(OpenCallBoxes().isEmpty());
+        if (!early) QSKIP("the box's first half second had passed before a key could be typed");
         QVERIFY2(stayed, "an Enter in the box's first second closed it");
         QVERIFY2(answeredByKey, "an Enter after the first second did not answer the box");
+    }
+
+    // Boxes that carry calls open beside a modal window that was open before them (the
+    // editor) and one that opens over that (a question): each is answered by a click on its
+    // button, oldest first, while both modal windows stay open and usable.
+    void callBoxesAnswerBesideModalWindows() {
+        ModalAnswers::HandledHere answeredHere;  // the question is answered below
+        QWidget root;
+        root.resize(200, 100);
+        root.show();
+        QDialog editor(&root);
+        editor.setWindowTitle(QStringLiteral("Despertador"));
+        editor.resize(300, 200);
+        editor.open();  // window-modal, as the editor runs
+        QStringList answered;
+        for (const QString& apto :
+             {QStringLiteral("305"), QStringLiteral("410"), QStringLiteral("512")})
+            OpenCallBox(new QMessageBox(QMessageBox::Warning, "Despertar Apto " + apto,
+                                        QStringLiteral("Data e Hora: "), QMessageBox::Ok),
+                        [&answered, apto] { answered << apto; });
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Confirmação!"),
+                             QStringLiteral("?"), QMessageBox::Yes | QMessageBox::No, &editor);
+        question.open();
+        // Through the window system, as a clerk's click, which a blocked window never gets.
+        for (QMessageBox* box : OpenCallBoxes()) {
+            QVERIFY(QTest::qWaitForWindowExposed(box));
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        }
+        QTRY_COMPARE(answered, (QStringList{"305", "410", "512"}));
+        QVERIFY(question.isVisible());
+        QVERIFY(editor.isVisible());
+        QTest::mouseClick(question.button(QMessageBox::No), Qt::LeftButton);
+        QTRY_VERIFY(!question.isVisible());
+        QTRY_VERIFY(OpenCallBoxes().isEmpty());
+    }
+
+    // The same the other way: a call box open, the editor still takes the clerk's clicks.
+    void aCallBoxBlocksNoOtherWindow() {
+        QWidget root;
+        root.show();
+        QDialog editor(&root);
+        auto* button = new QPushButton(QStringLiteral("&Incluir"), &editor);
+        int clicks = 0;
+        connect(button, &QPushButton::clicked, [&] { ++clicks; });
+        editor.open();
+        bool answered = false;
+        OpenCallBox(new QMessageBox(QMessageBox::Warning, QStringLiteral("Despertar Apto 305"),
+                                    QStringLiteral("Data e Hora: "), QMessageBox::Ok),
+                    [&answered] { answered = true; });
+        QVERIFY(QTest::qWaitForWindowExposed(OpenCallBoxes().value(0)));
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(clicks, 1);
+        QVERIFY(!answered);
+        OpenCallBoxes().value(0)->button(QMessageBox::Ok)->click();
+        QVERIFY(answered);
+        editor.reject();
     }
 
     void timersKeepRunningUnderABox() {

@@ -4,19 +4,16 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 
+#include "base/ui/CallBox.h"
 #include "support/FakePlatform.h"
-#include "support/ModalAnswers.h"
 #include "wakeup/ui/QtAlertUi.h"
 
 namespace {
 
 QMessageBox* Box(const QString& title) {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(w);
-            box && box->isVisible() && box->windowTitle() == title)
-            return box;
+    for (QMessageBox* box : OpenCallBoxes())
+        if (box->isVisible() && box->windowTitle() == title) return box;
     return nullptr;
 }
 
@@ -26,75 +23,86 @@ class QtAlertUiTest : public QObject {
     Q_OBJECT
 
 private slots:
-    // Unanswered calls' boxes cascade: each opens below and right of the newest one, so every
-    // title shows, the third too.
-    void unansweredBoxesCascade() {
-        ModalAnswers::HandledHere answeredBelow;  // the boxes here are the ones meant
+    // Three calls rung at once: their boxes are all on screen without a loop of their own
+    // (the call returns at once), cascaded so every title shows, each told shown once; answered
+    // in any order, each told once; the desk's attention is called while any waits.
+    void boxesOpenAtOnceCascadedAndAnswerEachOnItsOwn() {
         platform::FakePlatform fake;
         QObject owner;
         QList<bool> attention;
-        QtAlertUi ui(
-            fake, &owner, [](const std::string&) {}, [](const std::string&) {},
-            [&](bool on) { attention << on; });
-        QList<QPoint> places;
-        std::function<void(int)> open = [&](int n) {
-            ui.MsgAtencao(
-                "Data e Hora: 10/05/24 07:30 Obs.: ", "Despertar Apto " + std::to_string(n),
-                [&, n] {
-                    places << Box(QStringLiteral("Despertar Apto %1").arg(n))->pos();
-                    if (n < 3) {
-                        QTimer::singleShot(0, [&, n] { open(n + 1); });
-                        return;
-                    }
-                    // All three open: answered, newest first, by a click.
-                    for (int k = 3; k >= 1; --k)
-                        QTimer::singleShot(0, [k] {
-                            if (QMessageBox* box = Box(QStringLiteral("Despertar Apto %1").arg(k)))
-                                box->buttons().first()->click();
-                        });
-                },
-                {});
-        };
-        QTimer::singleShot(20000, [] {  // a box left open fails the test instead of holding it
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* box = qobject_cast<QMessageBox*>(w)) box->buttons().first()->click();
-        });
-        open(1);
-        QTRY_COMPARE(places.size(), 3);
-        QCOMPARE(places[1] - places[0], QPoint(32, 32));
-        QCOMPARE(places[2] - places[1], QPoint(32, 32));
-        // The desk's attention is called while any of them waits, and let go with the last.
-        QTRY_COMPARE(attention, (QList<bool>{true, false}));
+        QList<std::uint64_t> shown, answered;
+        QtAlertUi ui(fake, &owner,
+                     {{},
+                      {},
+                      [&](bool on) { attention << on; },
+                      [&](std::uint64_t id) { shown << id; },
+                      [&](std::uint64_t id) { answered << id; },
+                      {}});
+        QElapsedTimer opening;
+        opening.start();
+        for (int n = 1; n <= 3; ++n)
+            ui.AbrirAlerta(
+                n, "Data e Hora: 10/05/24 07:30 Obs.: ", "Despertar Apto " + std::to_string(n));
+        QVERIFY2(opening.elapsed() < 5000, "a box held the others back");
+        QCOMPARE(OpenCallBoxes().size(), 3);
+        QTRY_COMPARE(shown.size(), 3);
+        std::sort(shown.begin(), shown.end());
+        QCOMPARE(shown, (QList<std::uint64_t>{1, 2, 3}));
+        const QPoint first = Box("Despertar Apto 1")->pos();
+        QCOMPARE(Box("Despertar Apto 2")->pos() - first, QPoint(32, 32));
+        QCOMPARE(Box("Despertar Apto 3")->pos() - first, QPoint(64, 64));
+        for (QMessageBox* box : OpenCallBoxes()) {
+            QCOMPARE(box->windowModality(), Qt::NonModal);
+            QVERIFY(box->parentWidget() == nullptr);
+            QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);
+        }
+        QCOMPARE(attention, QList<bool>{true});
+
+        Box("Despertar Apto 2")->buttons().first()->click();
+        Box("Despertar Apto 1")->buttons().first()->click();
+        QCOMPARE(answered, (QList<std::uint64_t>{2, 1}));
+        QCOMPARE(attention, QList<bool>{true});
+        Box("Despertar Apto 3")->buttons().first()->click();
+        QCOMPARE(answered, (QList<std::uint64_t>{2, 1, 3}));
+        QCOMPARE(attention, (QList<bool>{true, false}));
+        QTRY_VERIFY(OpenCallBoxes().isEmpty());
     }
 
-    // A waiting box looks at the clock about every second (the check's insisting), and no more
-    // once answered.
-    void aWaitingBoxLooksAtTheClockUntilAnswered() {
-        ModalAnswers::HandledHere answeredBelow;
+    // While any box waits, the check is asked to look at the clock about every second; no more
+    // once the last is answered.
+    void waitingBoxesLookAtTheClockUntilTheLastIsAnswered() {
         platform::FakePlatform fake;
         QObject owner;
-        QtAlertUi ui(
-            fake, &owner, [](const std::string&) {}, [](const std::string&) {});
-        int looks = 0, atAnswer = -1;
-        QTimer answer;
-        answer.setInterval(50);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (looks < 2) return;
-            if (QMessageBox* box = Box(QStringLiteral("Despertar Apto 7"))) {
-                atAnswer = looks;
-                box->buttons().first()->click();
-            }
-        });
-        answer.start();
+        int looks = 0;
+        QtAlertUi ui(fake, &owner, {{}, {}, {}, {}, {}, [&] { ++looks; }});
         QElapsedTimer open;
         open.start();
-        ui.MsgAtencao("Data e Hora: 10/05/24 07:30 Obs.: ", "Despertar Apto 7", {},
-                      [&] { ++looks; });
-        QVERIFY(atAnswer >= 2);
-        QCOMPARE(looks, atAnswer);
+        ui.AbrirAlerta(7, "Data e Hora: 10/05/24 07:30 Obs.: ", "Despertar Apto 7");
+        ui.AbrirAlerta(8, "Data e Hora: 10/05/24 07:30 Obs.: ", "Despertar Apto 8");
+        QTRY_VERIFY(looks >= 2);
         QVERIFY2(open.elapsed() >= 1500, "looked more often than each second");
-        for (const QWidget* w : QApplication::topLevelWidgets())
-            QVERIFY(w->findChild<QTimer*>(QStringLiteral("tmInsistir")) == nullptr);
+        QVERIFY2(looks <= 3, "looked once per box, not once for all");
+        Box("Despertar Apto 7")->buttons().first()->click();
+        const int atFirstAnswer = looks;
+        QTRY_VERIFY(looks >= atFirstAnswer + 1);
+        Box("Despertar Apto 8")->buttons().first()->click();
+        const int atLastAnswer = looks;
+        QTest::qWait(1500);
+        QCOMPARE(looks, atLastAnswer);
+    }
+
+    // The boxes still open go with what opened them (the program's end), told nothing.
+    void openBoxesGoWithTheirOwner() {
+        platform::FakePlatform fake;
+        QObject owner;
+        int answered = 0;
+        {
+            QtAlertUi ui(fake, &owner, {{}, {}, {}, {}, [&](std::uint64_t) { ++answered; }, {}});
+            ui.AbrirAlerta(1, "Data e Hora: ", "Despertar Apto 1");
+            QCOMPARE(OpenCallBoxes().size(), 1);
+        }
+        QVERIFY(OpenCallBoxes().isEmpty());
+        QCOMPARE(answered, 0);
     }
 };
 
