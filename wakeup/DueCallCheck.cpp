@@ -138,7 +138,7 @@ void DueCallCheck::AnotarEspera(const Espera& espera, const char* evento, std::s
     Anotar(registro_, e);
 }
 
-void DueCallCheck::Ring(const TClientDataSet& cds, std::uint64_t id, std::int64_t minuto) {
+std::string DueCallCheck::Ring(const TClientDataSet& cds, std::uint64_t id, std::int64_t minuto) {
     const Chamada lida = LerChamadaAtual(cds);
     const std::string vApto(lida.apto);
     const std::string vTitulo = vApto.empty() ? "Despertar" : "Despertar Apto " + vApto;
@@ -154,10 +154,8 @@ void DueCallCheck::Ring(const TClientDataSet& cds, std::uint64_t id, std::int64_
                                   [id](const Espera& e) { return e.id == id; }),
                    esperas_.end());
     esperas_.push_back({id, minuto, tocou, vTitulo, Insistencia(abriu)});
-    ui_.AbrirAlerta(id,
-                    RetornarTexto(DataTexto(lida), HoraTexto(lida), std::string(lida.placa),
-                                  std::string(lida.obs)),
-                    vTitulo);
+    return RetornarTexto(DataTexto(lida), HoraTexto(lida), std::string(lida.placa),
+                         std::string(lida.obs));
 }
 
 void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
@@ -167,14 +165,18 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
     if (nextDue_.table == &cds && nextDue_.generation == cds.Generation() &&
         nextDue_.from == firstMinute_ && !HasCome(nextDue_.minute, now))
         return;
-    bool rang = false;
+    struct Caixa {
+        std::uint64_t id;
+        std::string texto;
+    };
+    std::vector<Caixa> caixas;
     for (const std::uint64_t id : CallsDue(cds, now)) {
         if (!cds.GotoId(id)) continue;
-        Ring(cds, id, *LerChamadaAtual(cds).minuto);
-        rang = true;
+        caixas.push_back({id, Ring(cds, id, *LerChamadaAtual(cds).minuto)});
     }
-    // One sound for the calls of one check, and none over a sound still playing.
-    if (rang) {
+    // The sound before the boxes, one for the calls of one check, and none over a sound still
+    // playing.
+    if (!caixas.empty()) {
         som_.Olhar(lastReading_);
         if (!somTocou_ || som_.Segundos() >= kSegundosDeUmSom) {
             som_ = Insistencia(lastReading_);
@@ -182,6 +184,8 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
             SomDespertador();
         }
     }
+    for (const Caixa& caixa : caixas)
+        ui_.AbrirAlerta(caixa.id, caixa.texto, Achar(caixa.id)->titulo);
     std::vector<std::uint64_t> opening;
     for (const Espera& e : esperas_)
         if (!e.naTela) opening.push_back(e.id);

@@ -98,8 +98,8 @@ private:
     // The rows due at minute `now` whose boxes are not yet opening, by identity, in the order
     // of their minutes, then codes.
     std::vector<std::uint64_t> CallsDue(const TClientDataSet& cds, std::int64_t now) const;
-    // Rings the current record: its record line, then its box.
-    void Ring(const TClientDataSet& cds, std::uint64_t id, std::int64_t minuto);
+    // Rings the current record: its record line; returns its box's text.
+    std::string Ring(const TClientDataSet& cds, std::uint64_t id, std::int64_t minuto);
     Espera* Achar(std::uint64_t id);
     void AnotarEspera(const Espera& espera, const char* evento, std::string detalhes);
 

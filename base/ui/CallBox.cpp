@@ -62,6 +62,12 @@ public:
                     return true;
                 }
                 break;
+            case QEvent::MouseButtonPress:
+                // A click anywhere on a box that others cover brings it forward, to be read and
+                // answered, with or without a window manager to do it.
+                box_.raise();
+                box_.activateWindow();
+                break;
             case QEvent::KeyPress:
                 return Pressed(static_cast<QKeyEvent*>(event));
             case QEvent::KeyRelease:
@@ -157,6 +163,35 @@ QPoint NextPlace(const QMessageBox& newest, const QSize& size) {
     return place;
 }
 
+// Another window of the program comes up (an editor, a question) while call boxes wait: they
+// are raised over it again. Windows keeps topmost windows above by itself and a window manager
+// does it for X11; without one nothing would, and the box that rings could end up under the
+// editor. A raise neither moves nor activates anything.
+class KeepOnTop : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+        const auto* window = static_cast<QWidget*>(watched);
+        const Qt::WindowType type = window->windowType();
+        if (!window->isWindow() || type == Qt::Popup || type == Qt::ToolTip ||
+            Open().contains(qobject_cast<QMessageBox*>(watched)) || Open().isEmpty())
+            return false;
+        QTimer::singleShot(0, this, [] {
+            for (const QPointer<QMessageBox>& box : Open())
+                if (box) box->raise();
+        });
+        return false;
+    }
+};
+
+void KeepCallBoxesOnTop() {
+    static KeepOnTop* keeper = nullptr;
+    if (keeper != nullptr) return;
+    keeper = new KeepOnTop;
+    keeper->setParent(qApp);
+    qApp->installEventFilter(keeper);
+}
+
 }  // namespace
 
 void MakeCallBox(QMessageBox& box) {
@@ -165,9 +200,8 @@ void MakeCallBox(QMessageBox& box) {
                        ~(Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint));
     auto* guard = new CallBoxGuard(box);
     box.installEventFilter(guard);
-    // Keys go to the focused button, or to the box.
-    for (QAbstractButton* button : box.findChildren<QAbstractButton*>())
-        button->installEventFilter(guard);
+    // Keys go to the focused button, or to the box; a click to whatever lies under it.
+    for (QWidget* part : box.findChildren<QWidget*>()) part->installEventFilter(guard);
 }
 
 QList<QMessageBox*> OpenCallBoxes() {
@@ -189,12 +223,17 @@ void OpenCallBox(QMessageBox* box, std::function<void()> answered) {
     }
     Open().removeAll(nullptr);
     Open().append(box);
+    KeepCallBoxesOnTop();
     QObject::connect(box, &QDialog::finished, box, [box, answered = std::move(answered)] {
         Open().removeAll(box);
         if (answered) answered();
         box->deleteLater();
     });
     box->show();
+    // It takes the keyboard as it opens, as a box does: a key meant for another window then
+    // meets its first second, when it takes none.
+    box->raise();
+    box->activateWindow();
     // The taskbar button flashes until the box is answered.
     QTimer::singleShot(0, box, [box] { QApplication::alert(box, 0); });
 }

@@ -37,12 +37,6 @@ QString PdfText(const QString& pdf) {
     return QString::fromUtf8(pdftotext.readAllStandardOutput()).simplified();
 }
 
-int IndexOf(const QList<VirtualDesk::Window>& windows, const QString& name) {
-    for (int i = 0; i < windows.size(); ++i)
-        if (windows[i].name == name) return i;
-    return -1;
-}
-
 }  // namespace
 
 class TrayEndToEndTest : public QObject {
@@ -68,11 +62,17 @@ private slots:
         folder_.reset();
     }
 
-    // Nobody at the desk: each tick adds the next due call's box on top of the open ones, every
-    // call is saved as given, and the process check still starts a missing program.
-    void twoCallsInOneMinuteNobodyAnswering() {
-        const QDateTime minute = MinuteWithRoom(5);
-        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}, {minute, "410"}})));
+    // A tour group: six calls of the next minute, nobody answering. Every box is on screen
+    // within 3 s of the minute, cascaded so each title shows, above other programs' windows;
+    // each is saved as given once; the process check still starts a missing program; then the
+    // clerk answers them in any order, by click and by key, and the record has each rung and
+    // answered once.
+    void sixCallsOfOneMinuteAreAllOnScreenAtTheirMinute() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 14).addSecs(60);
+        const QStringList rooms{"101", "102", "103", "104", "105", "106"};
+        QList<desk::Call> calls;
+        for (const QString& room : rooms) calls.append({minute, room});
+        QVERIFY(folder_->write("despertar.xml", CallsFile(calls)));
         QVERIFY(QDir(folder_->path()).mkdir("vigiado"));
         QVERIFY(QFile::copy(TRESMON_SLEEPER, folder_->path("vigiado/vigiado")));
         QVERIFY(folder_->write(
@@ -81,28 +81,151 @@ private slots:
         start();
         if (QTest::currentTestFailed()) return;
 
-        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
-        QElapsedTimer sinceFirst;
-        sinceFirst.start();
-        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 410"), kTick + 8000);
-        QVERIFY2(sinceFirst.elapsed() > kTick - 4000, "the second box came before the next tick");
-        const auto windows = desk_->windows();
-        QVERIFY(IndexOf(windows, "Despertar Apto 305") >= 0);
-        QVERIFY(IndexOf(windows, "Despertar Apto 410") < IndexOf(windows, "Despertar Apto 305"));
-        QTRY_COMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 2);
-        // Cascaded, so both titles show, and both above other programs' windows.
-        const auto first = desk_->window("Despertar Apto 305");
-        const auto second = desk_->window("Despertar Apto 410");
-        QVERIFY(first && second);
-        QCOMPARE(second->geometry.topLeft() - first->geometry.topLeft(), QPoint(32, 32));
-        QVERIFY(desk_->alwaysOnTop(*first));
-        QVERIFY(desk_->alwaysOnTop(*second));
+        const auto allOnScreen = [&] {
+            for (const QString& room : rooms)
+                if (!desk_->window("Despertar Apto " + room)) return false;
+            return true;
+        };
+        QVERIFY2(QTest::qWaitFor(allOnScreen, QDateTime::currentDateTime().msecsTo(minute) + 60000),
+                 "not every box came");
+        const qint64 late = minute.msecsTo(QDateTime::currentDateTime());
+        QVERIFY2(late <= 3000,
+                 qPrintable(QStringLiteral("the sixth box came %1 ms into its minute").arg(late)));
+        for (int i = 0; i < rooms.size(); ++i) {
+            const auto box = desk_->window("Despertar Apto " + rooms[i]);
+            QVERIFY(box);
+            QVERIFY(desk_->alwaysOnTop(*box));
+            QCOMPARE(desk_->count("Despertar Apto " + rooms[i]), 1);
+            if (i > 0)
+                QCOMPARE(box->geometry.topLeft() -
+                             desk_->window("Despertar Apto " + rooms[i - 1])->geometry.topLeft(),
+                         QPoint(32, 32));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 6, 20000);
+        // The first process check comes 30 s after the start, with the boxes still open.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder_->path("vigiado/cwd.txt")), 40000);
 
-        // The first process check comes 30 s after the start, with both boxes still open.
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder_->path("vigiado/cwd.txt")), 20000);
-        QVERIFY(desk_->window("Despertar Apto 305"));
-        QVERIFY(desk_->window("Despertar Apto 410"));
-        QCOMPARE(program_->state(), QProcess::Running);
+        ReadTheBox();
+        for (const QString room : {"104", "101", "106", "102", "105", "103"}) {
+            const auto box = desk_->window("Despertar Apto " + room);
+            QVERIFY2(box, qPrintable(room));
+            if (room.toInt() % 2 == 0) {
+                ClickOk("Despertar Apto " + room);
+            } else {
+                desk_->focus(*box);
+                desk_->key("Return");
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto " + room), 20000);
+        }
+        for (const QString& room : rooms) {
+            const QString call = ";" + minute.toString("dd/MM/yyyy;HH:mm") + ";" + room + ";";
+            QTRY_COMPARE_WITH_TIMEOUT(
+                RecordLines().filter(";atendido;").filter(call).size(), 1, 20000);
+            QCOMPARE(RecordLines().filter(";tocou;").filter(call).size(), 1);
+        }
+        QCOMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 6);
+    }
+
+    // Three boxes of one minute answered oldest first, by a click on its button and by a key
+    // aimed at it: each goes at once, the newer ones still open.
+    void threeBoxesAnsweredOldestFirstByClickAndByKey() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 8);
+        QVERIFY(folder_->write("despertar.xml",
+                               CallsFile({{minute, "305"}, {minute, "410"}, {minute, "512"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 512"), kTick + 8000);
+        QVERIFY(desk_->window("Despertar Apto 305") && desk_->window("Despertar Apto 410"));
+        ReadTheBox();
+        ClickOk("Despertar Apto 305");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 305"), 20000);
+        QVERIFY(desk_->window("Despertar Apto 410") && desk_->window("Despertar Apto 512"));
+        desk_->focus(*desk_->window("Despertar Apto 410"));
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 410"), 20000);
+        QVERIFY(desk_->window("Despertar Apto 512"));
+        ClickOk("Despertar Apto 512");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 512"), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(RecordLines().filter(";atendido;").size(), 3, 20000);
+    }
+
+    // The editor opened over three waiting boxes: each box is still answered, one by a click and
+    // one by a key aimed at it; meanwhile the clerk adds a call for this minute in the editor,
+    // which the 12-second check rings beside them; the editor stays usable throughout.
+    void theEditorOpenOverThreeBoxesBlocksNone() {
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 40);
+        QVERIFY(folder_->write("despertar.xml",
+                               CallsFile({{minute, "305"}, {minute, "410"}, {minute, "512"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 512"), kTick + 8000);
+
+        QVERIFY(chooseFromTray("d"));
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(kEditorDespertador), 20000);
+        ReadTheBox();
+        ClickOk("Despertar Apto 305");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 305"), 20000);
+        desk_->focus(*desk_->window("Despertar Apto 410"));
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 410"), 20000);
+        QVERIFY(desk_->window(kEditorDespertador));
+
+        // A call for this very minute, typed in the editor with the box still open.
+        desk_->focus(*desk_->window(kEditorDespertador));
+        desk_->key("Return");  // date, on to the time
+        desk_->key("ctrl+a");
+        desk_->type(QTime::currentTime().toString("HHmm"));
+        desk_->key("Return");
+        desk_->type("999");
+        for (int field = 0; field < 3; ++field) desk_->key("Return");  // plate, notes, Incluir
+        desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"999\""), 20000);
+        if (QDateTime::currentDateTime() >= minute.addSecs(60 - kTick / 1000))
+            QSKIP("the minute was nearly over before the call was in: this machine is too busy");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 999"), kTick + 8000);
+        QVERIFY(desk_->window(kEditorDespertador));
+        QVERIFY(desk_->window("Despertar Apto 512"));
+        ReadTheBox();
+        ClickOk("Despertar Apto 512");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 512"), 20000);
+        ClickOk("Despertar Apto 999");
+        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 999"), 20000);
+        QVERIFY(desk_->window(kEditorDespertador));
+    }
+
+    // A double-click on the icon with each of the program's windows open: the icon or the log
+    // pane is on screen, the window that was open stays, and the menu still opens from the icon
+    // (once the pane, if it showed, went back to the tray).
+    void theTrayStaysWithinReach_data() {
+        QTest::addColumn<QString>("key");  // what opens the window: a menu key, or "tick"
+        QTest::addColumn<QString>("title");
+        QTest::newRow("a call's box") << "tick" << "Despertar Apto 305";
+        QTest::newRow("the call editor") << "d" << kEditorDespertador;
+        QTest::newRow("the password box") << "s" << kSenhaBox;
+    }
+    void theTrayStaysWithinReach() {
+        QFETCH(QString, key);
+        QFETCH(QString, title);
+        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 12);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        if (key != "tick") QVERIFY(chooseFromTray(key));
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(title), kTick + 8000);
+        const QPoint icon = *desk_->trayIcon();
+        desk_->doubleClick(icon);
+        // Whatever the double-click brought, the icon or the pane is there once it settles.
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(kTrayWindow) || desk_->trayIcon(), 20000);
+        QTest::qWait(1000);  // the focus passes, and with it any hiding
+        QVERIFY2(desk_->window(kTrayWindow) || desk_->trayIcon(), "the tray is lost");
+        QVERIFY(desk_->window(title));
+        if (desk_->window(kTrayWindow)) {
+            desk_->close(*desk_->window(kTrayWindow));
+            QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(kTrayWindow), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(desk_->trayIcon().has_value(), 20000);
+        }
+        QVERIFY2(chooseFromTray("l"), "no menu on the tray icon");
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(kEditorProcessos), 20000);
     }
 
     // The first box left open: the next minute's call still rings within that minute's first
@@ -144,45 +267,6 @@ private slots:
         QVERIFY(row > 0);
         QCOMPARE(file.mid(row, file.indexOf("/>", row) - row).contains("DesStatus=\"0\""), true);
         QCOMPARE(file.count("DesStatus=\"1\""), 1);  // 305 rang
-    }
-
-    // Two calls in one minute; while the first box is open the clerk adds a call in the editor
-    // (which moves the table's place), closes it and answers the box: the second call rings at
-    // once, not a tick later.
-    void aCallAddedWhileABoxIsOpenDelaysNoOther() {
-        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 40);
-        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}, {minute, "410"}})));
-        start();
-        if (QTest::currentTestFailed()) return;
-        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
-        QElapsedTimer sinceFirst;
-        sinceFirst.start();
-
-        QVERIFY(chooseFromTray("d"));
-        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(kEditorDespertador), 20000);
-        desk_->focus(*desk_->window(kEditorDespertador));
-        desk_->key("Return");  // date, on to the time
-        desk_->type("2359");
-        desk_->key("Return");
-        desk_->type("999");
-        for (int field = 0; field < 3; ++field) desk_->key("Return");  // plate, notes, Incluir
-        desk_->key("Return");
-        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"999\""), 20000);
-        desk_->close(*desk_->window(kEditorDespertador));
-        QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(kEditorDespertador), 20000);
-
-        QVERIFY(!desk_->window("Despertar Apto 410"));
-        if (sinceFirst.elapsed() < 1200) ReadTheBox();
-        const qint64 answeredAt = sinceFirst.elapsed();
-        if (answeredAt > kTick - 4000)
-            QSKIP("the editor took until the next tick: this machine is too busy to tell");
-        desk_->focus(*desk_->window("Despertar Apto 305"));
-        desk_->key("Return");
-        QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 410"), kTick + 8000);
-        QVERIFY2(sinceFirst.elapsed() < kTick - 1000,
-                 qPrintable(QStringLiteral("410 rang %1 ms after 305, answered at %2 ms")
-                                .arg(sinceFirst.elapsed())
-                                .arg(answeredAt)));
     }
 
     // The program is killed after its call was marked given, with the sound started, before the
@@ -315,7 +399,8 @@ private slots:
     }
 
     // Each row opens some of our modal windows, then chooses a menu entry through the tray icon:
-    // the menu shows, and the entry's window comes out on top, never as a second copy.
+    // the menu shows, and the entry's window comes out on top of all but the call boxes, never
+    // as a second copy.
     void trayMenuAnswersOverModalWindows_data() {
         QTest::addColumn<QStringList>("opened");  // "key=title": a menu entry and its window
         QTest::addColumn<QString>("choose");
@@ -349,7 +434,13 @@ private slots:
             titles << title;
         }
         QVERIFY2(chooseFromTray(choose), "no menu on the tray icon");
-        QTRY_COMPARE(desk_->windows().value(0).name, onTop);
+        // On top of every window but the call boxes, which stay above all.
+        const auto topmost = [&] {
+            for (const auto& window : desk_->windows())
+                if (!window.name.startsWith(QStringLiteral("Despertar "))) return window.name;
+            return QString();
+        };
+        QTRY_COMPARE(topmost(), onTop);
         QCOMPARE(desk_->count(onTop), 1);
         for (const QString& title : titles) QVERIFY2(desk_->window(title), qPrintable(title));
     }
@@ -432,7 +523,7 @@ private slots:
         QVERIFY2(desk_->window("Despertar Apto 808"), "an Enter meant for the editor closed it");
         ReadTheBox();
         QCOMPARE(desk_->count("Despertar Apto 808"), 1);
-        QCOMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(RowOf("808").contains("DesStatus=\"1\""), 20000);
         desk_->focus(*desk_->window("Despertar Apto 808"));
         desk_->key("Return");
         QTRY_VERIFY_WITH_TIMEOUT(!desk_->window("Despertar Apto 808"), 20000);
@@ -659,6 +750,42 @@ private slots:
     }
 
 private:
+    // The ROW element of the call of room `apto` in despertar.xml, as the file holds it now.
+    QByteArray RowOf(const QByteArray& apto) const {
+        const QByteArray file = folder_->read("despertar.xml");
+        const qsizetype at = file.indexOf("DesApto=\"" + apto + "\"");
+        if (at < 0) return {};
+        const qsizetype begin = file.lastIndexOf("<ROW", at);
+        return file.mid(begin, file.indexOf("/>", at) + 2 - begin);
+    }
+    // A clerk's answer by the mouse: a click on the box's corner that newer boxes leave in
+    // sight brings it forward, then a click on its button.
+    void ClickOk(const QString& title) const {
+        const auto box = desk_->window(title);
+        QVERIFY2(box, qPrintable(title));
+        desk_->click(box->geometry.topLeft() + QPoint(8, 8));
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->windows().value(0).name == title, 20000);
+        desk_->click(OkButtonOf(*desk_->window(title)));
+    }
+    // Centre of a message box's button: in its lower right part, the one place where something
+    // differs from the box's background (its text, icon and room lie above and to the left).
+    QPoint OkButtonOf(const VirtualDesk::Window& box) const {
+        const QImage shot = desk_->screenshot().copy(box.geometry);
+        const QColor background = shot.pixelColor(2, shot.height() / 2);
+        QRect found;
+        for (int y = shot.height() / 2; y < shot.height() - 2; ++y)
+            for (int x = shot.width() * 11 / 20; x < shot.width() - 2; ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                        qAbs(c.blue() - background.blue()) > 30)
+                    found |= QRect(x, y, 1, 1);
+            }
+        if (found.isEmpty()) {
+            shot.save(QDir::temp().filePath("tresmon-box-without-button.png"));
+            qWarning("no button found in the box \"%s\"", qPrintable(box.name));
+        }
+        return box.geometry.topLeft() + found.center();
+    }
     // The lines of this month's record, the names first.
     QStringList RecordLines() const {
         const QString file =

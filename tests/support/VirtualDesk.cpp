@@ -273,9 +273,16 @@ bool VirtualDesk::xdotool(const QStringList& args) const {
     return p.waitForFinished(10000) && p.exitCode() == 0;
 }
 
+QStringList VirtualDesk::moveTo(QPoint at) const {
+    // --sync waits for the pointer to move, which it never does when it is there already.
+    QStringList args{"mousemove"};
+    if (at != pointer_) args << "--sync";
+    pointer_ = at;
+    return args << QString::number(at.x()) << QString::number(at.y());
+}
+
 void VirtualDesk::click(QPoint at) const {
-    xdotool(
-        {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    xdotool(moveTo(at) << "click" << "1");
 }
 
 void VirtualDesk::rightClick(QPoint at) const {
@@ -284,17 +291,15 @@ void VirtualDesk::rightClick(QPoint at) const {
     if (lastClick_.isValid() && lastClick_.elapsed() < kApart)
         QTest::qWait(int(kApart - lastClick_.elapsed()));
     lastClick_.start();
-    xdotool(
-        {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "3"});
+    xdotool(moveTo(at) << "click" << "3");
 }
 
 void VirtualDesk::moveMouse(QPoint to) const {
-    xdotool({"mousemove", "--sync", QString::number(to.x()), QString::number(to.y())});
+    xdotool(moveTo(to));
 }
 
 void VirtualDesk::doubleClick(QPoint at) const {
-    xdotool({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click",
-             "--repeat", "2", "--delay", "80", "1"});
+    xdotool(moveTo(at) << "click" << "--repeat" << "2" << "--delay" << "80" << "1");
 }
 
 void VirtualDesk::key(const QString& keysym) const {

@@ -74,8 +74,11 @@ public:
 
 private:
     bool xdotool(const QStringList& args) const;
+    // xdotool's words for moving the pointer to `at`.
+    QStringList moveTo(QPoint at) const;
 
     mutable QElapsedTimer lastClick_;
+    mutable QPoint pointer_{-1, -1};  // where the pointer was last moved
     QString error_;
     QString display_;
     QTemporaryDir runtime_;
