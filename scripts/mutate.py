@@ -9,7 +9,8 @@ The text must occur exactly once in the file. A fault in installer/ rebuilds the
 several changes lists each on a line of its own, the ctest column "+" on all but the last. "\\n" and "\\t" in the two texts stand for a
 line break and a tab. Lines starting with "#" are comments.
 
-Usage: scripts/mutate.py [--build DIR] [--only SUBSTRING] [--list FILE]
+Usage: scripts/mutate.py [--build DIR] [--only SUBSTRING] [--list FILE] [--check]
+--check builds and runs nothing: it fails when a row's text is no longer in its file exactly once.
 """
 import argparse
 import os
@@ -46,6 +47,21 @@ def run(command, cwd, timeout):
         return None, "timed out"
 
 
+def check(path):
+    """Every row's text is in its file exactly once, as the fault needs it."""
+    stale = 0
+    for number, (name, find, _, _, _) in faults(path):
+        try:
+            with open(os.path.join(ROOT, name), encoding="utf-8") as f:
+                found = f.read().count(unescape(find))
+        except OSError:
+            found = 0
+        if found != 1:
+            stale += 1
+            print(f"{path}:{number}: {name}: the text is there {found} times, not once")
+    return 1 if stale else 0
+
+
 def stop(signum, frame):
     raise KeyboardInterrupt  # the fault in hand is taken back on the way out
 
@@ -56,7 +72,10 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--only", default="")
     parser.add_argument("--list", default=os.path.join(ROOT, "tests", "mutations.tsv"))
+    parser.add_argument("--check", action="store_true")
     args = parser.parse_args()
+    if args.check:
+        return check(args.list)
 
     results = []
     group = []

@@ -7,6 +7,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 # Every include points down the layers.
 scripts/check-includes.sh
+# Every deliberate fault of the list still finds its text.
+scripts/mutate.py --check
 scripts/build.sh
 (cd build && ctest --output-on-failure --parallel "$(nproc)" --timeout 300 -LE wine_end_to_end)
 # The fuzz targets, built with clang, a few seconds each over their corpus.

@@ -765,26 +765,9 @@ private:
         QVERIFY2(box, qPrintable(title));
         desk_->click(box->geometry.topLeft() + QPoint(8, 8));
         QTRY_VERIFY_WITH_TIMEOUT(desk_->windows().value(0).name == title, 20000);
-        desk_->click(OkButtonOf(*desk_->window(title)));
-    }
-    // Centre of a message box's button: in its lower right part, the one place where something
-    // differs from the box's background (its text, icon and room lie above and to the left).
-    QPoint OkButtonOf(const VirtualDesk::Window& box) const {
-        const QImage shot = desk_->screenshot().copy(box.geometry);
-        const QColor background = shot.pixelColor(2, shot.height() / 2);
-        QRect found;
-        for (int y = shot.height() / 2; y < shot.height() - 2; ++y)
-            for (int x = shot.width() * 11 / 20; x < shot.width() - 2; ++x) {
-                const QColor c = shot.pixelColor(x, y);
-                if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
-                        qAbs(c.blue() - background.blue()) > 30)
-                    found |= QRect(x, y, 1, 1);
-            }
-        if (found.isEmpty()) {
-            shot.save(QDir::temp().filePath("tresmon-box-without-button.png"));
-            qWarning("no button found in the box \"%s\"", qPrintable(box.name));
-        }
-        return box.geometry.topLeft() + found.center();
+        const auto button = desk_->boxButton(desk_->window(title)->geometry);
+        QVERIFY2(button, qPrintable("no button on " + title));
+        desk_->click(*button);
     }
     // The lines of this month's record, the names first.
     QStringList RecordLines() const {

@@ -92,46 +92,75 @@ private slots:
         shoot("started");
     }
 
-    // Nobody at the desk: each tick adds the next due call's box on top of the open ones, and
-    // both calls are saved as given.
-    void twoCallsInOneMinuteNobodyAnswering() {
+    // A tour group: six calls of one minute, nobody answering. One check brings all six boxes
+    // on screen together, cascaded so each title shows, above other programs' windows, each
+    // with a taskbar button of its own (to flash, and to bring it back when something covers
+    // it); all six are saved as given.
+    void sixCallsOfOneMinuteEachWithItsTaskbarButton() {
         const QDateTime minute = MinuteWithRoom(kRoom);
-        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}, {minute, "410"}})));
+        const QStringList rooms{"101", "102", "103", "104", "105", "106"};
+        QList<desk::Call> calls;
+        for (const QString& room : rooms) calls.append({minute, room});
+        QVERIFY(folder_->write("despertar.xml", CallsFile(calls)));
         start();
         if (QTest::currentTestFailed()) return;
 
-        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 305"), kTick + 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 101"), kTick + 20000);
         QElapsedTimer sinceFirst;
         sinceFirst.start();
-        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 410"), kTick + 8000);
-        QVERIFY2(sinceFirst.elapsed() > kTick - 4000, "the second box came before the next tick");
-        const auto windows = wine_->windows();
-        QVERIFY(IndexOf(windows, "Despertar Apto 305") >= 0);
-        QVERIFY(IndexOf(windows, "Despertar Apto 410") < IndexOf(windows, "Despertar Apto 305"));
-        QTRY_COMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 2);
-        // Cascaded, both titles showing, and both above other programs' windows.
-        const auto first = wine_->window("Despertar Apto 305");
-        const auto second = wine_->window("Despertar Apto 410");
-        QVERIFY(first && second);
-        QCOMPARE(second->geometry.topLeft() - first->geometry.topLeft(), QPoint(32, 32));
-        QVERIFY(first->topmost);
-        QVERIFY(second->topmost);
-        shoot("two-calls");
+        const auto allOnScreen = [&] {
+            const auto windows = wine_->windows();
+            for (const QString& room : rooms)
+                if (IndexOf(windows, "Despertar Apto " + room) < 0) return false;
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allOnScreen(), 60000);
+        QVERIFY2(sinceFirst.elapsed() < kTick - 2000,
+                 qPrintable(QStringLiteral("the last box came %1 ms after the first")
+                                .arg(sinceFirst.elapsed())));
+        for (int i = 0; i < rooms.size(); ++i) {
+            const auto box = wine_->window("Despertar Apto " + rooms[i]);
+            QVERIFY(box && box->topmost);
+            if (i > 0)
+                QCOMPARE(box->geometry.topLeft() -
+                             wine_->window("Despertar Apto " + rooms[i - 1])->geometry.topLeft(),
+                         QPoint(32, 32));
+        }
+        const auto buttons = [&] {
+            const QStringList shown = wine_->taskbarButtons();
+            for (const QString& room : rooms)
+                if (!shown.contains("Despertar Apto " + room)) return false;
+            return true;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(buttons(), qPrintable(wine_->taskbarButtons().join(", ")), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 6, 30000);
+        shoot("six-calls");
     }
 
-    // A call's box is open: the tray icon's menu still answers, and its editor comes on top.
-    void trayMenuAnswersWhileABoxIsOpen() {
+    // The editor opened over a call's box: the box stays above it, and is answered by a click
+    // on its button while the editor stays open; the editor comes out above every other
+    // window, once.
+    void theEditorOverABoxBlocksNeither() {
         const QDateTime minute = MinuteWithRoom(kRoom);
         QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
         start();
         if (QTest::currentTestFailed()) return;
-        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 305"), kTick + 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window("Despertar Apto 305"), kTick + 20000);
 
         QVERIFY2(chooseFromTray("d"), "no menu on the tray icon");
-        QTRY_COMPARE(wine_->windows().value(0).title, kEditorDespertador);
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window(kEditorDespertador), 30000);
         QCOMPARE(wine_->count(kEditorDespertador), 1);
-        QVERIFY(wine_->window("Despertar Apto 305"));
-        shoot("menu-over-box");
+        const auto windows = wine_->windows();
+        QVERIFY2(IndexOf(windows, "Despertar Apto 305") < IndexOf(windows, kEditorDespertador),
+                 "the editor covers the box");
+        shoot("editor-over-box");
+        QTest::qWait(1200);  // the box's first second, when it takes no key
+        const auto button = display_->boxButton(wine_->window("Despertar Apto 305")->geometry);
+        QVERIFY2(button, "no button on the box");
+        display_->click(*button);
+        QTRY_VERIFY_WITH_TIMEOUT(!wine_->window("Despertar Apto 305"), 30000);
+        QVERIFY(wine_->window(kEditorDespertador));
+        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 1, 30000);
     }
 
     // A second start while one runs ends at once with exit code 0 and adds no icon.

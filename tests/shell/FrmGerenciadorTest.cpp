@@ -868,6 +868,15 @@ private slots:
             QTest::qWait(300);  // the focus settles
             QVERIFY2(TrayIcon(w)->isVisible() || w.isVisible(), "neither the icon nor the pane");
             QVERIFY(other->isVisible());
+            // A pane under a window that blocks it could never be closed by the clerk.
+            QVERIFY2(!w.isVisible() || QApplication::activeModalWidget() == nullptr,
+                     "the pane shown under a window that blocks it");
+            if (open == "box") {
+                // The pane blocks no box: the box's button takes the clerk's click.
+                QTest::mouseClick(CallBox("Despertar Apto 305")->button(QMessageBox::Ok),
+                                  Qt::LeftButton);
+                QTRY_VERIFY(!CallBox("Despertar Apto 305"));
+            }
             if (w.isVisible()) {
                 QVERIFY(!TrayIcon(w)->isVisible());
                 w.close();
@@ -878,9 +887,8 @@ private slots:
             QTRY_VERIFY(popMenuBandeja(w)->isVisible());
             popMenuBandeja(w)->hide();
             checked = true;
-            if (open == "box") {
-                AnswerCallBox("Despertar Apto 305");
-            } else if (auto* dialog = qobject_cast<QDialog*>(other)) {
+            if (open != "box")
+                if (auto* dialog = qobject_cast<QDialog*>(other)) {
                 dialog->close();
                 if (dialog->isVisible()) dialog->reject();
             }
@@ -896,6 +904,32 @@ private slots:
         }
         QVERIFY(checked);
         QVERIFY(TrayIcon(w)->isVisible());
+    }
+
+    // The pane on screen, a call's box open: the clerk clicks the box, then the pane again.
+    // The pane goes back to the tray as the focus passes to it from the box, and the icon comes
+    // back with it.
+    void thePaneSentBackByTheFocusBringsTheIconBack() {
+        TrayOverCalls desk({{kAgora, "14:30", "305", "", ""}});
+        TFrmGerenciadorExecutaveis& w = *desk.window;
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            DoubleClickTheTrayIcon(w);
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(!TrayIcon(w)->isVisible());
+            Tick(tmDespertador(w));
+            QTRY_VERIFY(CallBox("Despertar Apto 305"));
+            QMessageBox* box = CallBox("Despertar Apto 305");
+            box->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(box));
+            w.activateWindow();
+            QTRY_VERIFY(!w.isVisible());
+            QVERIFY2(TrayIcon(w)->isVisible(), "the pane went and the icon with it");
+            checked = true;
+            AnswerCallBox("Despertar Apto 305");
+            QTimer::singleShot(0, [&w] { w.close(); });
+        });
+        QTRY_VERIFY(checked);
     }
 
     void withoutANotificationAreaTheWindowStaysUsable() {

@@ -360,3 +360,22 @@ QImage VirtualDesk::screenshot() const {
     XDestroyImage(shot);
     return image;
 }
+
+std::optional<QPoint> VirtualDesk::boxButton(const QRect& box) const {
+    const QImage shot = screenshot().copy(box);
+    if (shot.isNull()) return std::nullopt;
+    // The lower left is empty in a message box; a frame, where the system draws one, is left
+    // out by the margins.
+    const QColor background = shot.pixelColor(shot.width() / 8, shot.height() * 3 / 4);
+    QRect found;
+    for (int y = shot.height() / 2; y < shot.height() - 8; ++y)
+        for (int x = shot.width() * 11 / 20; x < shot.width() - 8; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                    qAbs(c.blue() - background.blue()) >
+                30)
+                found |= QRect(x, y, 1, 1);
+        }
+    if (found.isEmpty()) return std::nullopt;
+    return box.topLeft() + found.center();
+}

@@ -68,6 +68,10 @@ public:
     void close(const Window& w) const;
     // The whole screen as it is now.
     QImage screenshot() const;
+    // Centre of a message box's button, `box` its place on the screen: in its lower right part,
+    // the one place where something differs from the box's background (its text, icon and room
+    // lie above and to the left). Nothing when no button shows there.
+    std::optional<QPoint> boxButton(const QRect& box) const;
     // Holds the display for this desk alone (a server grab), so no window of another client
     // reaches the screen until it is let go; what this desk asks is still answered.
     void holdTheScreen(bool hold) const;

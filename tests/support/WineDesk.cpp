@@ -77,20 +77,24 @@ WineDesk::Listing WineDesk::list() const {
     }
     const auto onDisplay = desktop();
     const QPoint origin = onDisplay ? onDisplay->geometry.topLeft() : QPoint();
-    bool kept = false;  // whether the last window line was kept, for its text lines
+    bool kept = false;     // whether the last window line was kept, for its text lines
+    bool taskbar = false;  // whether it was the taskbar's, whose texts are its buttons'
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
         const QStringList f = QString::fromUtf8(line.trimmed()).split(QLatin1Char('\t'));
         if (f.size() == 8 && f[0] == "window") {
             const QRect geometry = FromEdges(f, 3).translated(origin);
-            kept = false;
+            kept = taskbar = false;
             if (f[1] == "Shell_TrayWnd") {
                 listing.taskbar = geometry;
+                taskbar = true;
             } else if (f[1] != "tooltips_class32") {
                 listing.windows.append({f[1], f[2], geometry, f[7] == "1", {}});
                 kept = true;
             }
         } else if (f.size() == 2 && f[0] == "text" && kept) {
             listing.windows.last().texts.append(f[1]);
+        } else if (f.size() == 2 && f[0] == "text" && taskbar) {
+            listing.taskbarButtons.append(f[1]);
         }
     }
     return listing;
@@ -110,6 +114,10 @@ bool WineDesk::closeFromOutside(const QString& title) const {
 
 QList<WineDesk::Window> WineDesk::windows() const {
     return list().windows;
+}
+
+QStringList WineDesk::taskbarButtons() const {
+    return list().taskbarButtons;
 }
 
 std::optional<WineDesk::Window> WineDesk::window(const QString& title) const {

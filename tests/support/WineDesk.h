@@ -42,6 +42,8 @@ public:
     QList<Window> windows() const;
     std::optional<Window> window(const QString& title) const;
     int count(const QString& title) const;
+    // The texts of the taskbar's buttons: "Iniciar", then one per window that has a button.
+    QStringList taskbarButtons() const;
     // Centre of the notification area's `index`-th icon from the right, when one is drawn there.
     std::optional<QPoint> trayIcon(int index = 0) const;
     // Gives the keyboard to a window, as a click on it would; false when it is gone. Wine's
@@ -57,6 +59,7 @@ private:
     struct Listing {
         QList<Window> windows;
         QRect taskbar;
+        QStringList taskbarButtons;
     };
     Listing list() const;
     std::optional<VirtualDesk::Window> desktop() const;
