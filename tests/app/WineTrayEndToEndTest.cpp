@@ -96,7 +96,14 @@ private slots:
     // on screen together, cascaded so each title shows, above other programs' windows, each
     // with a taskbar button of its own (to flash, and to bring it back when something covers
     // it); all six are saved as given.
+    void sixCallsOfOneMinuteEachWithItsTaskbarButton_data() {
+        QTest::addColumn<int>("dpi");
+        QTest::newRow("96 dpi") << 96;
+        QTest::newRow("144 dpi") << 144;
+    }
     void sixCallsOfOneMinuteEachWithItsTaskbarButton() {
+        QFETCH(int, dpi);
+        if (dpi != 96) QVERIFY(wine_->setDpi(dpi));
         const QDateTime minute = MinuteWithRoom(kRoom);
         const QStringList rooms{"101", "102", "103", "104", "105", "106"};
         QList<desk::Call> calls;
@@ -118,13 +125,25 @@ private slots:
         QVERIFY2(sinceFirst.elapsed() < kTick - 2000,
                  qPrintable(QStringLiteral("the last box came %1 ms after the first")
                                 .arg(sinceFirst.elapsed())));
+        const auto screen = wine_->screen();
+        QVERIFY(screen);
         for (int i = 0; i < rooms.size(); ++i) {
             const auto box = wine_->window("Despertar Apto " + rooms[i]);
             QVERIFY(box && box->topmost);
-            if (i > 0)
-                QCOMPARE(box->geometry.topLeft() -
-                             wine_->window("Despertar Apto " + rooms[i - 1])->geometry.topLeft(),
-                         QPoint(32, 32));
+            QVERIFY2(screen->contains(box->geometry),
+                     qPrintable(QStringLiteral("box %1 off the %2x%3 screen")
+                                    .arg(rooms[i])
+                                    .arg(screen->width())
+                                    .arg(screen->height())));
+            if (i > 0) {
+                // Below and right of the one before, by a title bar's height or more (the
+                // screen's scale decides how many pixels).
+                const QPoint step =
+                    box->geometry.topLeft() -
+                    wine_->window("Despertar Apto " + rooms[i - 1])->geometry.topLeft();
+                QVERIFY2(step.x() == step.y() && step.y() >= 32 && step.y() <= 64,
+                         qPrintable(QStringLiteral("%1,%2").arg(step.x()).arg(step.y())));
+            }
         }
         const auto buttons = [&] {
             const QStringList shown = wine_->taskbarButtons();
@@ -134,7 +153,7 @@ private slots:
         };
         QTRY_VERIFY2_WITH_TIMEOUT(buttons(), qPrintable(wine_->taskbarButtons().join(", ")), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 6, 30000);
-        shoot("six-calls");
+        shoot(QStringLiteral("six-calls-%1dpi").arg(dpi));
     }
 
     // The editor opened over a call's box: the box stays above it, and is answered by a click

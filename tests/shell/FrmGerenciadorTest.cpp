@@ -927,7 +927,6 @@ private slots:
             QVERIFY2(TrayIcon(w)->isVisible(), "the pane went and the icon with it");
             checked = true;
             AnswerCallBox("Despertar Apto 305");
-            QTimer::singleShot(0, [&w] { w.close(); });
         });
         QTRY_VERIFY(checked);
     }

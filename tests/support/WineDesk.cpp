@@ -65,6 +65,23 @@ std::optional<VirtualDesk::Window> WineDesk::desktop() const {
     return std::nullopt;
 }
 
+std::optional<QRect> WineDesk::screen() const {
+    if (const auto onDisplay = desktop()) return onDisplay->geometry;
+    return std::nullopt;
+}
+
+bool WineDesk::setDpi(int dpi) const {
+    // Wine reads the user's setting, and the machine's where the user has none.
+    for (const QString& key : {QStringLiteral("HKCU\\Control Panel\\Desktop"),
+                               QStringLiteral("HKCC\\Software\\Fonts")})
+        if (!Run(wine(),
+                 {"reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
+                  QString::number(dpi), "/f"},
+                 environment()))
+            return false;
+    return true;
+}
+
 WineDesk::Listing WineDesk::list() const {
     Listing listing;
     QProcess p;

@@ -42,6 +42,11 @@ public:
     QList<Window> windows() const;
     std::optional<Window> window(const QString& title) const;
     int count(const QString& title) const;
+    // Wine's desktop on the display, taskbar included; nothing before it is up.
+    std::optional<QRect> screen() const;
+    // Sets the desktop's resolution (dots per inch, 96 by default) for the programs started
+    // after; false when the registry could not be written.
+    bool setDpi(int dpi) const;
     // The texts of the taskbar's buttons: "Iniciar", then one per window that has a button.
     QStringList taskbarButtons() const;
     // Centre of the notification area's `index`-th icon from the right, when one is drawn there.
