@@ -16,8 +16,9 @@ int main(int argc, char** argv) {
     minute.setTimerType(Qt::PreciseTimer);
     QObject::connect(&minute, &QTimer::timeout, [n] {
         for (int i = 1; i <= n; ++i) {
-            auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Referencia %1").arg(i),
-                                        QStringLiteral("Data e Hora:"), QMessageBox::Ok);
+            auto* box =
+                new QMessageBox(QMessageBox::Warning, QStringLiteral("Referencia %1").arg(i),
+                                QStringLiteral("Data e Hora:"), QMessageBox::Ok);
             box->setWindowModality(Qt::NonModal);
             box->move(40 + 32 * (i % 16), 40 + 32 * (i % 16));
             box->show();

@@ -101,7 +101,8 @@ private slots:
                              desk_->window("Despertar Apto " + rooms[i - 1])->geometry.topLeft(),
                          QPoint(32, 32));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 6, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 6,
+                                  20000);
         // The first process check comes 30 s after the start, with the boxes still open.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder_->path("vigiado/cwd.txt")), 40000);
 
@@ -119,8 +120,8 @@ private slots:
         }
         for (const QString& room : rooms) {
             const QString call = ";" + minute.toString("dd/MM/yyyy;HH:mm") + ";" + room + ";";
-            QTRY_COMPARE_WITH_TIMEOUT(
-                RecordLines().filter(";atendido;").filter(call).size(), 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(RecordLines().filter(";atendido;").filter(call).size(), 1,
+                                      20000);
             QCOMPARE(RecordLines().filter(";tocou;").filter(call).size(), 1);
         }
         QCOMPARE(folder_->read("despertar.xml").count("DesStatus=\"1\""), 6);
@@ -199,7 +200,8 @@ private slots:
     void theTrayStaysWithinReach_data() {
         QTest::addColumn<QString>("key");  // what opens the window: a menu key, or "tick"
         QTest::addColumn<QString>("title");
-        QTest::newRow("a call's box") << "tick" << "Despertar Apto 305";
+        QTest::newRow("a call's box") << "tick"
+                                      << "Despertar Apto 305";
         QTest::newRow("the call editor") << "d" << kEditorDespertador;
         QTest::newRow("the password box") << "s" << kSenhaBox;
     }
@@ -219,6 +221,12 @@ private slots:
         QTest::qWait(1000);  // the focus passes, and with it any hiding
         QVERIFY2(desk_->window(kTrayWindow) || desk_->trayIcon(), "the tray is lost");
         QVERIFY(desk_->window(title));
+        if (key == "tick" && desk_->window(kTrayWindow)) {
+            // The pane blocks no call's box: the box still takes the clerk's click.
+            ReadTheBox();
+            ClickOk(title);
+            QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(title), 20000);
+        }
         if (desk_->window(kTrayWindow)) {
             desk_->close(*desk_->window(kTrayWindow));
             QTRY_VERIFY_WITH_TIMEOUT(!desk_->window(kTrayWindow), 20000);

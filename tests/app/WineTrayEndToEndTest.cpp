@@ -63,7 +63,7 @@ private slots:
 
     void cleanup() {
         if (QTest::currentTestFailed()) shoot("failed");
-        folder_->write("lanca/stop", {});  // a started test program ends
+        if (folder_) folder_->write("lanca/stop", {});  // a started test program ends
         if (program_ && program_->state() != QProcess::NotRunning) {
             program_->kill();
             program_->waitForFinished(5000);
@@ -127,10 +127,14 @@ private slots:
                                 .arg(sinceFirst.elapsed())));
         const auto screen = wine_->screen();
         QVERIFY(screen);
+        const auto windows = wine_->windows();  // one look: each takes a while under Wine
+        const auto boxOf = [&](const QString& room) {
+            return windows.value(IndexOf(windows, "Despertar Apto " + room));
+        };
         for (int i = 0; i < rooms.size(); ++i) {
-            const auto box = wine_->window("Despertar Apto " + rooms[i]);
-            QVERIFY(box && box->topmost);
-            QVERIFY2(screen->contains(box->geometry),
+            const WineDesk::Window box = boxOf(rooms[i]);
+            QVERIFY(box.topmost);
+            QVERIFY2(screen->contains(box.geometry),
                      qPrintable(QStringLiteral("box %1 off the %2x%3 screen")
                                     .arg(rooms[i])
                                     .arg(screen->width())
@@ -138,27 +142,27 @@ private slots:
             if (i > 0) {
                 // Below and right of the one before, by a title bar's height or more (the
                 // screen's scale decides how many pixels).
-                const QPoint step =
-                    box->geometry.topLeft() -
-                    wine_->window("Despertar Apto " + rooms[i - 1])->geometry.topLeft();
+                const QPoint step = box.geometry.topLeft() - boxOf(rooms[i - 1]).geometry.topLeft();
                 QVERIFY2(step.x() == step.y() && step.y() >= 32 && step.y() <= 64,
                          qPrintable(QStringLiteral("%1,%2").arg(step.x()).arg(step.y())));
             }
         }
-        const auto buttons = [&] {
-            const QStringList shown = wine_->taskbarButtons();
-            for (const QString& room : rooms)
-                if (!shown.contains("Despertar Apto " + room)) return false;
-            return true;
-        };
-        QTRY_VERIFY2_WITH_TIMEOUT(buttons(), qPrintable(wine_->taskbarButtons().join(", ")), 30000);
-        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 6, 30000);
+        // Beside the start button, one button for each box (the only windows of the desk).
+        // Each look runs a Windows program: a deadline on the clock, not on a count of looks.
+        const auto buttons = [&] { return wine_->taskbarButtons().size() == 1 + rooms.size(); };
+        QVERIFY2(
+            QTest::qWaitFor(buttons, 30000),
+            qPrintable(QStringLiteral("%1 taskbar buttons").arg(wine_->taskbarButtons().size())));
+        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 6,
+                                  30000);
         shoot(QStringLiteral("six-calls-%1dpi").arg(dpi));
     }
 
-    // The editor opened over a call's box: the box stays above it, and is answered by a click
-    // on its button while the editor stays open; the editor comes out above every other
-    // window, once.
+    // The editor opened over a call's box: the box stays above it (in Windows' own order of
+    // the windows), the editor comes out above every other window, once, and the box is
+    // answered by a click on its button while the editor stays open. Wine draws the editor over
+    // the box all the same; the clerk's click on the box's taskbar button brings it forward, as
+    // it would a box that another program's window covered.
     void theEditorOverABoxBlocksNeither() {
         const QDateTime minute = MinuteWithRoom(kRoom);
         QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
@@ -171,15 +175,27 @@ private slots:
         QCOMPARE(wine_->count(kEditorDespertador), 1);
         const auto windows = wine_->windows();
         QVERIFY2(IndexOf(windows, "Despertar Apto 305") < IndexOf(windows, kEditorDespertador),
-                 "the editor covers the box");
+                 "the editor is above the box");
+        QVERIFY(windows.value(IndexOf(windows, "Despertar Apto 305")).topmost);
         shoot("editor-over-box");
+        // The box's taskbar button: the one beside the start button (the editor has none).
+        const QList<QRect> buttons = wine_->taskbarButtons();
+        QCOMPARE(buttons.size(), 2);
+        display_->click(buttons[1].center());
         QTest::qWait(1200);  // the box's first second, when it takes no key
-        const auto button = display_->boxButton(wine_->window("Despertar Apto 305")->geometry);
-        QVERIFY2(button, "no button on the box");
+        std::optional<QPoint> button;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const auto box = wine_->window("Despertar Apto 305");
+                         return box && (button = display_->boxButton(box->geometry));
+                     },
+                     30000),
+                 "no button on the box");
         display_->click(*button);
         QTRY_VERIFY_WITH_TIMEOUT(!wine_->window("Despertar Apto 305"), 30000);
         QVERIFY(wine_->window(kEditorDespertador));
-        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 1,
+                                  30000);
     }
 
     // A second start while one runs ends at once with exit code 0 and adds no icon.

@@ -889,9 +889,9 @@ private slots:
             checked = true;
             if (open != "box")
                 if (auto* dialog = qobject_cast<QDialog*>(other)) {
-                dialog->close();
-                if (dialog->isVisible()) dialog->reject();
-            }
+                    dialog->close();
+                    if (dialog->isVisible()) dialog->reject();
+                }
         });
         if (open == "editor") {
             popMenuBandeja(w)->actions().value(0)->trigger();

@@ -282,7 +282,8 @@ QStringList VirtualDesk::moveTo(QPoint at) const {
 }
 
 void VirtualDesk::click(QPoint at) const {
-    xdotool(moveTo(at) << "click" << "1");
+    xdotool(moveTo(at) << "click"
+                       << "1");
 }
 
 void VirtualDesk::rightClick(QPoint at) const {
@@ -291,7 +292,8 @@ void VirtualDesk::rightClick(QPoint at) const {
     if (lastClick_.isValid() && lastClick_.elapsed() < kApart)
         QTest::qWait(int(kApart - lastClick_.elapsed()));
     lastClick_.start();
-    xdotool(moveTo(at) << "click" << "3");
+    xdotool(moveTo(at) << "click"
+                       << "3");
 }
 
 void VirtualDesk::moveMouse(QPoint to) const {
@@ -299,7 +301,12 @@ void VirtualDesk::moveMouse(QPoint to) const {
 }
 
 void VirtualDesk::doubleClick(QPoint at) const {
-    xdotool(moveTo(at) << "click" << "--repeat" << "2" << "--delay" << "80" << "1");
+    xdotool(moveTo(at) << "click"
+                       << "--repeat"
+                       << "2"
+                       << "--delay"
+                       << "80"
+                       << "1");
 }
 
 void VirtualDesk::key(const QString& keysym) const {

@@ -72,8 +72,8 @@ std::optional<QRect> WineDesk::screen() const {
 
 bool WineDesk::setDpi(int dpi) const {
     // Wine reads the user's setting, and the machine's where the user has none.
-    for (const QString& key : {QStringLiteral("HKCU\\Control Panel\\Desktop"),
-                               QStringLiteral("HKCC\\Software\\Fonts")})
+    for (const QString& key :
+         {QStringLiteral("HKCU\\Control Panel\\Desktop"), QStringLiteral("HKCC\\Software\\Fonts")})
         if (!Run(wine(),
                  {"reg", "add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d",
                   QString::number(dpi), "/f"},
@@ -94,24 +94,22 @@ WineDesk::Listing WineDesk::list() const {
     }
     const auto onDisplay = desktop();
     const QPoint origin = onDisplay ? onDisplay->geometry.topLeft() : QPoint();
-    bool kept = false;     // whether the last window line was kept, for its text lines
-    bool taskbar = false;  // whether it was the taskbar's, whose texts are its buttons'
+    bool kept = false;  // whether the last window line was kept, for its text lines
     for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
         const QStringList f = QString::fromUtf8(line.trimmed()).split(QLatin1Char('\t'));
         if (f.size() == 8 && f[0] == "window") {
             const QRect geometry = FromEdges(f, 3).translated(origin);
-            kept = taskbar = false;
+            kept = false;
             if (f[1] == "Shell_TrayWnd") {
                 listing.taskbar = geometry;
-                taskbar = true;
             } else if (f[1] != "tooltips_class32") {
                 listing.windows.append({f[1], f[2], geometry, f[7] == "1", {}});
                 kept = true;
             }
         } else if (f.size() == 2 && f[0] == "text" && kept) {
             listing.windows.last().texts.append(f[1]);
-        } else if (f.size() == 2 && f[0] == "text" && taskbar) {
-            listing.taskbarButtons.append(f[1]);
+        } else if (f.size() == 5 && f[0] == "button") {
+            listing.taskbarButtons.append(FromEdges(f, 1).translated(origin));
         }
     }
     return listing;
@@ -133,7 +131,7 @@ QList<WineDesk::Window> WineDesk::windows() const {
     return list().windows;
 }
 
-QStringList WineDesk::taskbarButtons() const {
+QList<QRect> WineDesk::taskbarButtons() const {
     return list().taskbarButtons;
 }
 

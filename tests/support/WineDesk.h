@@ -47,8 +47,9 @@ public:
     // Sets the desktop's resolution (dots per inch, 96 by default) for the programs started
     // after; false when the registry could not be written.
     bool setDpi(int dpi) const;
-    // The texts of the taskbar's buttons: "Iniciar", then one per window that has a button.
-    QStringList taskbarButtons() const;
+    // The taskbar's buttons on the display: the start button, then one per window that has a
+    // button (Wine draws their titles itself, so only their places can be told).
+    QList<QRect> taskbarButtons() const;
     // Centre of the notification area's `index`-th icon from the right, when one is drawn there.
     std::optional<QPoint> trayIcon(int index = 0) const;
     // Gives the keyboard to a window, as a click on it would; false when it is gone. Wine's
@@ -64,7 +65,7 @@ private:
     struct Listing {
         QList<Window> windows;
         QRect taskbar;
-        QStringList taskbarButtons;
+        QList<QRect> taskbarButtons;
     };
     Listing list() const;
     std::optional<VirtualDesk::Window> desktop() const;

@@ -1,8 +1,9 @@
 // Lists what a person sees on the Windows desktop this process runs in, for tests that drive
 // the Windows program under Wine: one line per visible top-level window, topmost first,
 //   window <TAB> class <TAB> title <TAB> left <TAB> top <TAB> right <TAB> bottom <TAB> topmost
-// then one line per icon in the taskbar's notification area,
+// then one line per icon in the taskbar's notification area and per button of the taskbar,
 //   tray <TAB> left <TAB> top <TAB> right <TAB> bottom
+//   button <TAB> left <TAB> top <TAB> right <TAB> bottom
 // in desktop coordinates, titles in UTF-8.
 //   tresmon_wine_windows close TITLE
 // sends WM_CLOSE, as another program would, to each top-level window titled TITLE, and returns
@@ -53,14 +54,15 @@ BOOL CALLBACK TopLevel(HWND window, LPARAM) {
     return TRUE;
 }
 
-// The taskbar's children are its buttons (class Button) and the notification icons.
+// The taskbar's children are its buttons (class Button: the start button, then one for each
+// window that has one) and the notification icons.
 BOOL CALLBACK TrayChild(HWND window, LPARAM) {
     wchar_t className[256] = {};
     GetClassNameW(window, className, 256);
-    if (!IsWindowVisible(window) || lstrcmpiW(className, L"Button") == 0) return TRUE;
+    if (!IsWindowVisible(window)) return TRUE;
     RECT r;
     GetWindowRect(window, &r);
-    std::printf("tray");
+    std::printf(lstrcmpiW(className, L"Button") == 0 ? "button" : "tray");
     PrintRect(r);
     return TRUE;
 }
