@@ -21,20 +21,24 @@ mkdir -m 700 "$work/run"
 source bench/desk.sh
 start_desk "$((600 + RANDOM % 300))"
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-count() { DISPLAY=$display xdotool search --onlyvisible --name "^$1" 2>/dev/null | wc -l; }
+count() { { DISPLAY=$display xdotool search --onlyvisible --name "^$1" 2>/dev/null || true; } | wc -l; }
 
-# Waits until `want` windows titled "$1..." are on screen; prints the ms from $2 to the first and
-# to the last of them.
+# Watches both at once until `want` windows of each are on screen; prints the ms from $1 to
+# the first and to the last box of the program, then of the reference.
 watch() {
-    local prefix=$1 minute_ms=$2 want=$3 first="" n
-    while :; do
-        n=$(count "$prefix")
-        [ -z "$first" ] && ((n > 0)) && first=$(($(now_ms) - minute_ms))
-        ((n >= want)) && break
-        (($(now_ms) > minute_ms + 120000)) && { echo "$prefix: only $n boxes" >&2; exit 1; }
+    local minute_ms=$1 want=$2 pf="" pl="" rf="" rl="" np nr t
+    while [ -z "$pl" ] || [ -z "$rl" ]; do
+        np=$(count "Despertar Apto ")
+        nr=$(count "Referencia ")
+        t=$(($(now_ms) - minute_ms))
+        if [ -z "$pf" ] && ((np > 0)); then pf=$t; fi
+        if [ -z "$pl" ] && ((np >= want)); then pl=$t; fi
+        if [ -z "$rf" ] && ((nr > 0)); then rf=$t; fi
+        if [ -z "$rl" ] && ((nr >= want)); then rl=$t; fi
+        if ((t > 120000)); then echo "only $np and $nr boxes" >&2; exit 1; fi
         sleep 0.01
     done
-    echo "$first $(($(now_ms) - minute_ms))"
+    echo "$pf $pl $rf $rl"
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -53,7 +57,7 @@ for ((r = 1; r <= rounds; r++)); do
         done
         printf '</ROWDATA></DATAPACKET>'
     } >"$work/desk/despertar.xml"
-    (cd "$work/desk" && QT_QPA_PLATFORM=xcb DISPLAY=$display XDG_RUNTIME_DIR="$work/run" ./tresmon \
+    (cd "$work/desk" && QT_QPA_PLATFORM=xcb DISPLAY=$display XDG_RUNTIME_DIR="$work/run" exec ./tresmon \
         >/dev/null 2>&1) &
     program=$!
     QT_QPA_PLATFORM=xcb DISPLAY=$display XDG_RUNTIME_DIR="$work/run" "$bare" "$first" "$calls" \
@@ -61,10 +65,7 @@ for ((r = 1; r <= rounds; r++)); do
     reference=$!
     desk+=("$program" "$reference")
     minute_ms=$((first * 1000))
-    # Both are timed from the same minute; the program's boxes are watched first, the
-    # reference's are on screen by then or timed as they come.
-    read -r p_first p_last < <(watch "Despertar Apto " "$minute_ms" "$calls")
-    read -r b_first b_last < <(watch "Referencia " "$minute_ms" "$calls")
+    read -r p_first p_last b_first b_last < <(watch "$minute_ms" "$calls")
     echo "  round $r: the program's boxes $p_first..$p_last ms after the minute," \
         "the reference's $b_first..$b_last ms (load $(cut -d' ' -f1 /proc/loadavg))"
     program_last+=("$p_last") bare_last+=("$b_last")
