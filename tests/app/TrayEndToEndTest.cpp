@@ -208,8 +208,11 @@ private slots:
     void theTrayStaysWithinReach() {
         QFETCH(QString, key);
         QFETCH(QString, title);
-        const QDateTime minute = MinuteWithRoom(kTick / 1000 + 12);
-        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        // Only the box's row has a call: one ringing as the menu is chosen would take the
+        // keyboard from it, as a box does.
+        if (key == "tick")
+            QVERIFY(folder_->write("despertar.xml",
+                                   CallsFile({{MinuteWithRoom(kTick / 1000 + 12), "305"}})));
         start();
         if (QTest::currentTestFailed()) return;
         if (key != "tick") QVERIFY(chooseFromTray(key));
