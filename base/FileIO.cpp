@@ -35,19 +35,6 @@ bool FileExists(const std::string& path) {
     return std::filesystem::exists(PathOf(path), error);
 }
 
-std::optional<char> LastByteOf(const std::string& path) {
-    try {
-        std::ifstream in(PathOf(path), std::ios::binary | std::ios::ate);
-        if (!in || in.tellg() <= 0) return std::nullopt;
-        in.seekg(-1, std::ios::end);
-        char last = 0;
-        if (!in.get(last)) return std::nullopt;
-        return last;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 FileReader::FileReader(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_regular_file(PathOf(path), error))

@@ -9,8 +9,6 @@
 // Whole-file byte access by UTF-8 path. Nothing is cached.
 std::optional<std::string> ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
-// The file's last byte; nothing for a missing or empty file.
-std::optional<char> LastByteOf(const std::string& path);
 
 // A file's bytes, piece by piece. Throws std::runtime_error when it cannot be opened or read.
 class FileReader : public ByteSource {

@@ -167,18 +167,14 @@ bool Registro::Gravar() {
     while (!pendentes_.empty()) {
         const std::string arquivo = pendentes_.front().arquivo;
         // A new file begins with its names; a line a crash cut short is ended first, with a
-        // line feed alone, which the reader knows from a whole line's end.
+        // line feed alone, which the reader knows from a whole line's end. Both are decided
+        // where the append is, so another copy's lines never come between.
         std::string bytes;
-        const std::optional<char> ultimo = LastByteOf(arquivo);
-        if (!ultimo)
-            bytes = kBom + Cabecalho();
-        else if (*ultimo != '\n')
-            bytes.push_back('\n');  // not `= "\n"`: GCC 12 warns wrongly at -O3
         std::size_t n = 0;
         for (; n < pendentes_.size() && pendentes_[n].arquivo == arquivo; ++n)
             bytes += pendentes_[n].linha;
         std::string motivo;
-        if (!platform_.appendToFile(arquivo, bytes, motivo)) {
+        if (!platform_.appendToFile(arquivo, kBom + Cabecalho(), bytes, motivo)) {
             if (!falhaDita_ && avisar_) {
                 falhaDita_ = true;
                 std::string aviso = "O registro ";

@@ -26,6 +26,7 @@
 #include "support/Child.h"
 #include "support/MockClock.h"
 #include "support/PlatformInFolder.h"
+#include "wakeup/CallsFile.h"
 #include "wakeup/WakeupTable.h"
 #include "wakeup/ui/EditHora.h"
 #include "wakeup/ui/uFrmCadDespertador.h"
@@ -205,6 +206,7 @@ void Measure(int calls) {
     std::filesystem::create_directories(folder);
     PlatformInFolder platform(folder.string());
     MockClock clock(kAgora);
+    CallsFile arquivo(platform);
 
     std::unique_ptr<TClientDataSet> cds;
     CriarCDSDespertador(cds, platform);
@@ -214,7 +216,7 @@ void Measure(int calls) {
 
     // First, before anything else of the window has been allocated and freed.
     const long before = ResidentKilobytes();
-    auto form = std::make_unique<TFrmCadDespertador>(*cds, platform, clock);
+    auto form = std::make_unique<TFrmCadDespertador>(*cds, arquivo, clock);
     form->Preparar();
     form->show();
     Settle();
@@ -227,7 +229,7 @@ void Measure(int calls) {
 
     // Open and fill: the window built, filled and painted.
     const double open = MedianMilliseconds(kRuns, [&] {
-        TFrmCadDespertador other(*cds, platform, clock);
+        TFrmCadDespertador other(*cds, arquivo, clock);
         other.Preparar();
         other.show();
         Settle();
@@ -280,7 +282,7 @@ void Measure(int calls) {
 
     // The purges, ours and the reference's in turn (both write through the disk, whose pace
     // sways): each starts from the full table, the reset before it not timed.
-    form = std::make_unique<TFrmCadDespertador>(*cds, platform, clock);
+    form = std::make_unique<TFrmCadDespertador>(*cds, arquivo, clock);
     form->show();
     constexpr int kPurges = 7;
     std::vector<double> purges, refPurges, purgeRatios;
@@ -363,7 +365,8 @@ int main(int argc, char* argv[]) {
         MockClock clock(kAgora);
         std::unique_ptr<TClientDataSet> empty;
         CriarCDSDespertador(empty, platform);
-        TFrmCadDespertador warm(*empty, platform, clock);
+        CallsFile arquivoVazio(platform);
+        TFrmCadDespertador warm(*empty, arquivoVazio, clock);
         warm.Preparar();
         warm.show();
         Settle();

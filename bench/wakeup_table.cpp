@@ -27,6 +27,7 @@
 #include "platform/Memory.h"
 #include "support/PlatformInFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
+#include "wakeup/CallsFile.h"
 #include "wakeup/DueCallCheck.h"
 #include "wakeup/WakeupTable.h"
 
@@ -162,12 +163,13 @@ void WriteSafely(const std::string& path, const std::string& bytes) {
 // One call added through the editor's logic (its code, its place, the save), beside the bytes
 // that add leaves written by WriteSafely: CPU time of the process, then wall time.
 void MeasureAdd(TClientDataSet& cds, platform::Platform& platform, TDateTime day) {
+    CallsFile arquivo(platform);
     CamposDespertador campos{day, "07:30", "204", "XYZ1234", "Jornal"};
-    IncluirRepetido(cds, platform, campos, campos.data);
+    IncluirRepetido(cds, arquivo, campos, campos.data);
     const std::string bytes = cds.SaveToXml();
     const std::string reference =
         (std::filesystem::path(WakeupFilePath(platform)).parent_path() / "reference.xml").string();
-    const auto add = [&] { IncluirRepetido(cds, platform, campos, campos.data); };
+    const auto add = [&] { IncluirRepetido(cds, arquivo, campos, campos.data); };
     const auto write = [&] { WriteSafely(reference, bytes); };
     const SideBySide cpu = MedianSideBySideOn(CpuMilliseconds, 21, add, write);
     const SideBySide wall = MedianSideBySide(21, add, write);
@@ -256,7 +258,8 @@ SideBySide Measure(int kCalls) {
 
     // The real clock; nothing is due, every call being from tomorrow on.
     SilentUi ui;
-    DueCallCheck check(platform, clock, ui, clock.Now());
+    CallsFile arquivo(platform);
+    DueCallCheck check(arquivo, clock, ui, clock.Now());
     // On the table as a start-up leaves it: loaded from the file.
     std::unique_ptr<TClientDataSet> loaded;
     CriarCDSDespertador(loaded, platform);

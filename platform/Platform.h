@@ -39,6 +39,27 @@ public:
     virtual ~InstanceLock() = default;
 };
 
+// Held while this process has a lock file's lock; released when destroyed, and by the system
+// when the process ends, however it ends: a lock never outlives its holder.
+class FileLock {
+public:
+    virtual ~FileLock() = default;
+    // The lock file's own bytes, read and written in place through the held lock (a file put in
+    // its place would be one nobody holds).
+    virtual std::string contents() = 0;
+    virtual bool setContents(const std::string& bytes) = 0;
+};
+
+// What the file system tells of one version of a file: any save (a replace or a write in
+// place) changes it. `exists` false for a file that is not there.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t id = 0;  // which file: a replace makes a new one
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // in the system's own units, compared only
+    bool operator==(const FileStamp&) const = default;
+};
+
 // What became of a request to open a file.
 struct OpenResult {
     bool ok = true;
@@ -46,7 +67,7 @@ struct OpenResult {
 };
 
 // Every operating-system call of the program goes through this interface, but for reading whole
-// files and a file's last byte, which the standard library does alike everywhere (base/FileIO).
+// files, which the standard library does alike everywhere (base/FileIO).
 // Every member is for each back end and test double to answer: none has a default that a new
 // implementation could take without saying so.
 class Platform {
@@ -116,11 +137,24 @@ public:
     virtual std::string computerName() const = 0;
     virtual std::string userName() const = 0;
 
-    // Appends `bytes` to the file at `path` (made when missing) and flushes it to disk before
-    // returning, so a crash right after leaves them there. False, with the reason, when that
-    // fails; what the file held stays.
-    virtual bool appendToFile(const std::string& path, const std::string& bytes,
-                              std::string& reason) = 0;
+    // Appends the whole lines `bytes` to the file at `path` (made when missing) and flushes
+    // them to disk before returning, so a crash right after leaves them there. `header` goes
+    // first into a file that is missing or empty; a line feed goes first after a last line a
+    // crash left unended. Another process appending to the same file (another copy of the
+    // program) never writes between that look at the file's end and the bytes' last: each
+    // append lands whole. False, with the reason, when that fails; what the file held stays.
+    virtual bool appendToFile(const std::string& path, const std::string& header,
+                              const std::string& bytes, std::string& reason) = 0;
+
+    // Takes the lock of the lock file at `path` (made when missing) for this process alone,
+    // waiting up to `waitMilliseconds` while another process holds it. Null, with the reason,
+    // when it could not be had. The lock is the system's, not a marker: a holder that dies
+    // leaves it free at once.
+    virtual std::unique_ptr<FileLock> lockFile(const std::string& path, int waitMilliseconds,
+                                               std::string& reason) = 0;
+
+    // The file's stamp as it is now; a file that cannot be looked at reads as missing.
+    virtual FileStamp fileStamp(const std::string& path) const = 0;
 
     // Opens a file the way the desktop shell does (an executable is started), detached from
     // this process, with `folder` as working directory.

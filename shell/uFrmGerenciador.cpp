@@ -63,6 +63,8 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
                 [this](const std::string& aviso) { AppendLog(aviso); }),
       processCheck_(platform, clock, &registro_,
                     [this](const std::string& aviso) { AvisarReinicio(aviso); }),
+      arquivoDespertador_(platform,
+                          [this](const std::string& aviso) { dueCallCheckErrors_.Show(aviso); }),
       processCheckErrors_([this](const std::string& linha) { AppendLog(linha); }),
       dueCallCheckErrors_([this](const std::string& linha) { AppendLog(linha); }),
       alertUi_(platform, this,
@@ -75,7 +77,7 @@ TFrmGerenciadorExecutaveis::TFrmGerenciadorExecutaveis(platform::Platform& platf
                 },
                 [this](std::uint64_t id) { dueCallCheck_.AlertaRespondido(id); },
                 [this] { dueCallCheckErrors_.Run([this] { dueCallCheck_.Insistir(); }); }}),
-      dueCallCheck_(platform, clock, alertUi_, inicio_, &registro_),
+      dueCallCheck_(arquivoDespertador_, clock, alertUi_, inicio_, &registro_),
       processCheckRun_(this, [this] { processCheckErrors_.Run([this] { ProgramaAberto(); }); }),
       dueCallCheckRun_(this,
                        [this] {
@@ -359,7 +361,7 @@ void TFrmGerenciadorExecutaveis::SairClick() {
 void TFrmGerenciadorExecutaveis::DespertadorClick() {
     RunGuarded([this] {
         if (cdsDespertador)
-            TFrmCadDespertador::Abrir(*cdsDespertador, platform_, clock_, &registro_);
+            TFrmCadDespertador::Abrir(*cdsDespertador, arquivoDespertador_, clock_, &registro_);
     });
 }
 
@@ -380,7 +382,11 @@ void TFrmGerenciadorExecutaveis::ProgramaAberto() {
 }
 
 void TFrmGerenciadorExecutaveis::VerificarDespertador() {
-    if (cdsDespertador) dueCallCheck_.VerificarDespertador(*cdsDespertador);
+    if (!cdsDespertador) return;
+    // Another copy's changes first (its calls ring here too); a file that cannot be read is
+    // told, and the calls this copy holds ring all the same.
+    dueCallCheckErrors_.Run([this] { arquivoDespertador_.Atualizar(*cdsDespertador); });
+    dueCallCheck_.VerificarDespertador(*cdsDespertador);
 }
 
 void TFrmGerenciadorExecutaveis::ArmarProximoDespertador() {
@@ -400,7 +406,7 @@ void TFrmGerenciadorExecutaveis::ArmarProximoDespertador() {
 }
 
 void TFrmGerenciadorExecutaveis::CriarCDSDespertador() {
-    wakeup::CriarCDSDespertador(cdsDespertador, platform_);
+    arquivoDespertador_.Carregar(cdsDespertador);
     // Bytes that were no UTF-8 are kept as a sign the desk can see, and told once.
     if (const std::size_t trocados = cdsDespertador->ReplacedOnLoad())
         AppendLog("Caracteres inválidos em " + wakeup::WakeupFilePath(platform_) + " lidos como " +

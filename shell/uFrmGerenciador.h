@@ -11,6 +11,7 @@
 #include "base/ui/CheckErrorReport.h"
 #include "platform/Platform.h"
 #include "shell/QueuedRun.h"
+#include "wakeup/CallsFile.h"
 #include "wakeup/ClientDataSet.h"
 #include "wakeup/DueCallCheck.h"
 #include "wakeup/ui/QtAlertUi.h"
@@ -116,6 +117,7 @@ private:
     registro::Registro registro_;
     watchdog::ProcessCheck processCheck_;
     std::unique_ptr<wakeup::TClientDataSet> cdsDespertador;  // freed with the window, unsaved
+    wakeup::CallsFile arquivoDespertador_;                   // the file the table follows
     CheckErrorReport processCheckErrors_;
     CheckErrorReport dueCallCheckErrors_;
     QtAlertUi alertUi_;

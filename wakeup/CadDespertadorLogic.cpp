@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -111,27 +112,33 @@ bool LinhaNaoDada(const LinhaGrid& linha, TDateTime agora) {
     return NaoDada(SituacaoDa(linha), MinuteOf(agora));
 }
 
-void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
-                     const CamposDespertador& campos, TDateTime ate, registro::Registro* registro) {
-    CamposDespertador dia = campos;
-    const std::int64_t dias = DayOf(ate) - DayOf(campos.data);
-    std::string serie;
-    if (dias > 0) serie.append("repetido até ").append(registro::Data(ate));
-    for (std::int64_t d = 0; d <= dias; ++d) {
-        dia.data = campos.data + static_cast<TDateTime>(d);
-        const int vDesCodigo = CodigoGenerator(cds);
-        cds.Insert();
-        try {
-            cds.FieldByName(kCampoCodigo).SetAsInteger(vDesCodigo);
-            EscreverCampos(cds, dia);
-        } catch (...) {
-            cds.Cancel();  // no half-written record stays behind
-            throw;
-        }
-        cds.Post();
-        Anotar(registro, EventoDaChamada(cds, registro::kIncluido, serie));
-    }
-    Salvar(cds, plataforma, registro);
+void IncluirRepetido(TClientDataSet& cds, CallsFile& arquivo, const CamposDespertador& campos,
+                     TDateTime ate, registro::Registro* registro) {
+    arquivo.Mudar(
+        cds,
+        [campos, ate](TClientDataSet& t, registro::Registro* r) {
+            CamposDespertador dia = campos;
+            const std::int64_t dias = DayOf(ate) - DayOf(campos.data);
+            std::string serie;
+            if (dias > 0) serie.append("repetido até ").append(registro::Data(ate));
+            for (std::int64_t d = 0; d <= dias; ++d) {
+                dia.data = campos.data + static_cast<TDateTime>(d);
+                // Drawn from the file as it is under the lock: two copies never give one code
+                // twice.
+                const int vDesCodigo = CodigoGenerator(t);
+                t.Insert();
+                try {
+                    t.FieldByName(kCampoCodigo).SetAsInteger(vDesCodigo);
+                    EscreverCampos(t, dia);
+                } catch (...) {
+                    t.Cancel();  // no half-written record stays behind
+                    throw;
+                }
+                t.Post();
+                Anotar(r, EventoDaChamada(t, registro::kIncluido, serie));
+            }
+        },
+        registro);
 }
 
 std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate) {
@@ -142,80 +149,153 @@ std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate) {
            " e " + DateToStr(static_cast<TDateTime>(ultimo)) + ".";
 }
 
-bool EditarRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
-                    const CamposDespertador& campos, registro::Registro* registro) {
-    if (!AcharCodigo(cds, codigo)) return false;
-    const registro::Evento antes = EventoDaChamada(cds, registro::kAlterado);
-    cds.Edit();
-    try {
-        EscreverCampos(cds, campos);
-    } catch (...) {
-        cds.Cancel();
-        throw;
-    }
-    cds.Post();
-    registro::Evento depois = EventoDaChamada(cds, registro::kAlterado);
-    depois.detalhes = Mudancas(antes, depois);
-    Anotar(registro, depois);
-    Salvar(cds, plataforma, registro);
+namespace {
+
+// The call as `antes` had it, made the current record; Conflito when another copy deleted it
+// or changed it since (its status aside: a ring is no change of the call).
+void ExigirComoEra(TClientDataSet& cds, const registro::Evento& antes) {
+    const std::optional<std::int32_t> codigo = CodigoNumerico(antes.codigo);
+    const std::string qual =
+        "O despertador do apto " + antes.apto + " para " + antes.data + " " + antes.hora;
+    if (!codigo || !AcharCodigo(cds, *codigo))
+        throw Conflito(qual + " foi excluído em outra cópia do programa.");
+    const registro::Evento agora = EventoDaChamada(cds, antes.evento.c_str());
+    if (agora.data != antes.data || agora.hora != antes.hora || agora.apto != antes.apto ||
+        agora.placa != antes.placa || agora.obs != antes.obs)
+        throw Conflito(qual +
+                       " foi alterado em outra cópia do programa; veja como ele está agora e "
+                       "faça a mudança de novo.");
+}
+
+}  // namespace
+
+std::optional<registro::Evento> ComoEsta(TClientDataSet& cds, int codigo) {
+    if (!AcharCodigo(cds, codigo)) return std::nullopt;
+    return EventoDaChamada(cds, registro::kAlterado);
+}
+
+bool EditarRegistro(TClientDataSet& cds, CallsFile& arquivo, int codigo,
+                    const CamposDespertador& campos, registro::Registro* registro,
+                    const std::optional<registro::Evento>& comoEra) {
+    const std::optional<registro::Evento> antes = comoEra ? comoEra : ComoEsta(cds, codigo);
+    if (!antes) return false;
+    arquivo.Mudar(
+        cds,
+        [antes = *antes, campos](TClientDataSet& t, registro::Registro* r) {
+            ExigirComoEra(t, antes);
+            const registro::Evento deAntes = EventoDaChamada(t, registro::kAlterado);
+            t.Edit();
+            try {
+                EscreverCampos(t, campos);
+            } catch (...) {
+                t.Cancel();
+                throw;
+            }
+            t.Post();
+            registro::Evento depois = EventoDaChamada(t, registro::kAlterado);
+            depois.detalhes = Mudancas(deAntes, depois);
+            Anotar(r, depois);
+        },
+        registro);
     return true;
 }
 
-bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
+bool ExcluirRegistro(TClientDataSet& cds, CallsFile& arquivo, int codigo,
                      registro::Registro* registro) {
-    if (!AcharCodigo(cds, codigo)) return false;
-    const registro::Evento excluido = EventoDaChamada(cds, registro::kExcluido);
-    cds.Delete();
-    Anotar(registro, excluido);
-    Salvar(cds, plataforma, registro);
+    const std::optional<registro::Evento> antes = ComoEsta(cds, codigo);
+    if (!antes) return false;
+    arquivo.Mudar(
+        cds,
+        [antes = *antes](TClientDataSet& t, registro::Registro* r) {
+            ExigirComoEra(t, antes);
+            const registro::Evento excluido = EventoDaChamada(t, registro::kExcluido);
+            t.Delete();
+            Anotar(r, excluido);
+        },
+        registro);
     return true;
 }
 
-int ExcluirRegistros(TClientDataSet& cds, platform::Platform& plataforma,
-                     const std::vector<std::uint64_t>& ids, registro::Registro* registro) {
-    int removidos = 0;
-    for (const std::uint64_t id : ids) {
-        if (!cds.GotoId(id)) continue;
-        const registro::Evento excluido = EventoDaChamada(cds, registro::kExcluido);
-        cds.Delete();
-        Anotar(registro, excluido);
-        ++removidos;
+int ExcluirRegistros(TClientDataSet& cds, CallsFile& arquivo, const std::vector<std::uint64_t>& ids,
+                     registro::Registro* registro) {
+    struct Alvo {
+        std::uint64_t id;
+        Row row;  // as the clerk saw it
+    };
+    std::vector<Alvo> alvos;
+    for (const std::uint64_t id : ids)
+        if (cds.GotoId(id)) alvos.push_back({id, cds.RowAt(cds.RecNo() - 1)});
+    if (alvos.empty()) return 0;
+    auto removidos = std::make_shared<int>(0);
+    auto mudados = std::make_shared<std::vector<std::string>>();
+    arquivo.Mudar(
+        cds,
+        [alvos, removidos, mudados](TClientDataSet& t, registro::Registro* r) {
+            *removidos = 0;
+            mudados->clear();
+            for (const Alvo& alvo : alvos) {
+                // Each row itself, whatever code it shares; one another copy changed or
+                // deleted stays as that copy left it.
+                if (!t.GotoId(alvo.id) || t.RowAt(t.RecNo() - 1) != alvo.row) {
+                    const Chamada c = LerChamada(alvo.row, CamposDaChamada(t));
+                    mudados->push_back("apto " + std::string(c.apto) + " para " + DataTexto(c) +
+                                       " " + HoraTexto(c));
+                    continue;
+                }
+                const registro::Evento excluido = EventoDaChamada(t, registro::kExcluido);
+                t.Delete();
+                Anotar(r, excluido);
+                ++*removidos;
+            }
+        },
+        registro);
+    if (!mudados->empty()) {
+        std::string lista;
+        for (const std::string& m : *mudados) lista += (lista.empty() ? "" : "; ") + m;
+        throw Conflito(
+            "Não excluídos, pois foram alterados ou excluídos em outra cópia do "
+            "programa: " +
+            lista + ".");
     }
-    if (removidos > 0) Salvar(cds, plataforma, registro);
-    return removidos;
+    return *removidos;
 }
 
-int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
-                         int oculta, registro::Registro* registro) {
+int RemoverUltrapassados(TClientDataSet& cds, CallsFile& arquivo, TDateTime agora, int oculta,
+                         registro::Registro* registro) {
     const CamposDaChamada campos(cds);
     if (campos.codigo < 0 || campos.data < 0 || campos.hora < 0)
         throw std::runtime_error("Campo do despertador não encontrado");
+    // The row being edited, by its values: positions change with the newer file.
+    std::optional<Row> editada;
+    if (oculta >= 0 && oculta < cds.RecordCount()) editada = cds.RowAt(oculta);
     const std::int64_t minutoAgora = MinuteOf(agora);
-    // Row by row, in the grid's order: each past row goes itself, and a row that shares its
-    // code never stands in for it.
-    int position = 0;
-    std::vector<registro::Evento> removidas;
-    const int removidos = cds.DeleteWhere([&](const Row& row) {
-        const int aqui = position++;
-        if (aqui == oculta) return false;
-        const Chamada c = LerChamada(row, campos);
-        // A code that is no number: the editor can neither edit nor delete the call, nor can
-        // the purge.
-        if (!c.codigo) return false;
-        const bool passado = Ultrapassada(c, minutoAgora);
-        // Gone from the file, kept in the record.
-        if (passado && registro != nullptr)
-            removidas.push_back(EventoDaChamada(c, registro::kRemovido));
-        return passado;
-    });
-    for (const registro::Evento& e : removidas) Anotar(registro, e);
-    if (removidos == 0) return 0;
-    // One save, the purge's file having its rows in code order; written in that order without
-    // switching the table to it and back. A failed save leaves
-    // the calls removed; the next save writes them.
-    Salvar(cds, plataforma, registro, "OrdenarCodigodx");
-    cds.SetIndexName("OrdenarDataHoradx");
-    return removidos;
+    auto removidos = std::make_shared<int>(0);
+    arquivo.Mudar(
+        cds,
+        [editada, minutoAgora, removidos](TClientDataSet& t, registro::Registro* r) {
+            const CamposDaChamada campos(t);
+            std::vector<registro::Evento> removidas;
+            // Row by row, in the grid's order: each past row goes itself, and a row that shares
+            // its code never stands in for it.
+            *removidos = t.DeleteWhere([&](const Row& row) {
+                if (editada && row == *editada) return false;
+                const Chamada c = LerChamada(row, campos);
+                // A code that is no number: the editor can neither edit nor delete the call,
+                // nor can the purge.
+                if (!c.codigo) return false;
+                const bool passado = Ultrapassada(c, minutoAgora);
+                // Gone from the file, kept in the record.
+                if (passado && r != nullptr)
+                    removidas.push_back(EventoDaChamada(c, registro::kRemovido));
+                return passado;
+            });
+            for (const registro::Evento& e : removidas) Anotar(r, e);
+        },
+        registro,
+        // The purge's file has its rows in code order; written in that order without
+        // switching the table to it and back.
+        "OrdenarCodigodx");
+    return *removidos;
 }
 
 }  // namespace wakeup

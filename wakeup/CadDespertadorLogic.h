@@ -9,6 +9,7 @@
 #include "base/DateTime.h"
 #include "base/Registro.h"
 #include "platform/Platform.h"
+#include "wakeup/CallsFile.h"
 #include "wakeup/Chamada.h"
 #include "wakeup/ClientDataSet.h"
 #include "wakeup/WakeupTable.h"
@@ -55,33 +56,41 @@ bool LinhaUltrapassada(const LinhaGrid& linha, TDateTime agora);
 // A past row whose call did not ring (NaoDada).
 bool LinhaNaoDada(const LinhaGrid& linha, TDateTime agora);
 
-// Each writes the table to despertar.xml after its change, and the change in `registro` (when
-// there is one) before that: a call added, changed, deleted or removed as past, each its line.
-// False, and nothing changed, when the code is no longer in the table.
-bool EditarRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
-                    const CamposDespertador& campos, registro::Registro* registro = nullptr);
+// Each applies its change to the file as it is now (CallsFile::Mudar: under its lock, after
+// another copy's save) and saves it, writing the change in `registro` (when there is one): a
+// call added, changed, deleted or removed as past, each its line. A change to a call that
+// another copy changed or deleted meanwhile throws Conflito, naming the call, and changes
+// nothing.
+
+// The call `codigo` as the table holds it now (the record's fields); nothing when it is gone.
+std::optional<registro::Evento> ComoEsta(TClientDataSet& cds, int codigo);
+// False, and nothing changed, when the code is not in the table. `comoEra`: the call as the
+// clerk began editing it (ComoEsta then); by default as the table holds it now.
+bool EditarRegistro(TClientDataSet& cds, CallsFile& arquivo, int codigo,
+                    const CamposDespertador& campos, registro::Registro* registro = nullptr,
+                    const std::optional<registro::Evento>& comoEra = std::nullopt);
 // A call for several mornings: one call per day from the call's date to `ate`, at the same
-// time, room, plate and notes, each with its own code, and one save. `ate` on the call's own
-// day adds the one call.
-void IncluirRepetido(TClientDataSet& cds, platform::Platform& plataforma,
-                     const CamposDespertador& campos, TDateTime ate,
-                     registro::Registro* registro = nullptr);
+// time, room, plate and notes, each with its own code (drawn from the file under its lock),
+// and one save. `ate` on the call's own day adds the one call.
+void IncluirRepetido(TClientDataSet& cds, CallsFile& arquivo, const CamposDespertador& campos,
+                     TDateTime ate, registro::Registro* registro = nullptr);
 // How far "Repetir até" may go, in days after the call's date.
 constexpr int cDiasDeRepeticao = 60;
 // Why `ate` cannot end a call dated `data`, in the clerk's words; nothing when it can.
 std::optional<std::string> RepetirAteRecusado(TDateTime data, TDateTime ate);
-bool ExcluirRegistro(TClientDataSet& cds, platform::Platform& plataforma, int codigo,
+bool ExcluirRegistro(TClientDataSet& cds, CallsFile& arquivo, int codigo,
                      registro::Registro* registro = nullptr);
 // Deletes the rows of these identities (TClientDataSet::IdAt), each itself whatever code it
-// shares, and saves once; returns how many were still there. Nothing saved when none was.
-int ExcluirRegistros(TClientDataSet& cds, platform::Platform& plataforma,
-                     const std::vector<std::uint64_t>& ids, registro::Registro* registro = nullptr);
-// Removes the calls of the past rows the grid shows (the table's rows in its active index but
-// the one at position `oculta`, being edited; -1 for none), each row itself, whatever other
-// row shares its code; a row whose code is no number or whose date does not read is never
-// removed. Then saves once and returns how many went. When the save fails, the calls stay
-// removed and the error goes on to the caller.
-int RemoverUltrapassados(TClientDataSet& cds, platform::Platform& plataforma, TDateTime agora,
-                         int oculta, registro::Registro* registro = nullptr);
+// shares, and saves once; returns how many went. Rows another copy changed or deleted stay as
+// it left them, and are named by the Conflito thrown after the save.
+int ExcluirRegistros(TClientDataSet& cds, CallsFile& arquivo, const std::vector<std::uint64_t>& ids,
+                     registro::Registro* registro = nullptr);
+// Removes the calls of the past rows of the file as it is now, but the row at position
+// `oculta` of the table (being edited; -1 for none), each row itself, whatever other row
+// shares its code; a row whose code is no number or whose date does not read is never removed.
+// Then saves and returns how many went. When the save fails, the calls stay removed in the
+// table, waiting for the file, and the error goes on to the caller.
+int RemoverUltrapassados(TClientDataSet& cds, CallsFile& arquivo, TDateTime agora, int oculta,
+                         registro::Registro* registro = nullptr);
 
 }  // namespace wakeup

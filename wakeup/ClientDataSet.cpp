@@ -1,6 +1,7 @@
 #include "wakeup/ClientDataSet.h"
 
 #include <algorithm>
+#include <map>
 #include <numeric>
 #include <stdexcept>
 
@@ -495,6 +496,75 @@ int TClientDataSet::DeleteWhere(const std::function<bool(const Row&)>& doomed) {
     order_ = std::move(order);
     First();
     return count;
+}
+
+bool TClientDataSet::TakeRowsOf(TClientDataSet&& fresh, const std::string& keyField) {
+    const int keyIndex = fresh.FieldIndex(keyField);
+    const bool sameFields =
+        fresh.fieldDefs_.size() == fieldDefs_.size() &&
+        std::equal(fresh.fieldDefs_.begin(), fresh.fieldDefs_.end(), fieldDefs_.begin(),
+                   [](const FieldDef& a, const FieldDef& b) {
+                       return a.name == b.name && a.type == b.type && a.size == b.size &&
+                              a.hasWidth == b.hasWidth;
+                   });
+    // This table's rows by key, each taken once; the rows with no key by their values.
+    std::multimap<std::int32_t, std::size_t> byKey;
+    std::vector<std::size_t> unkeyed;
+    const int ownKey = FieldIndex(keyField);
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const std::int32_t* key =
+            ownKey >= 0 ? std::get_if<std::int32_t>(&rows_[i][static_cast<std::size_t>(ownKey)])
+                        : nullptr;
+        if (key)
+            byKey.emplace(*key, i);
+        else
+            unkeyed.push_back(i);
+    }
+    std::vector<bool> taken(rows_.size(), false);
+    std::vector<std::uint64_t> ids(fresh.rows_.size(), 0);
+    bool same = sameFields && fresh.rows_.size() == rows_.size();
+    for (std::size_t f = 0; f < fresh.rows_.size(); ++f) {
+        const Row& row = fresh.rows_[f];
+        const std::int32_t* key =
+            keyIndex >= 0 ? std::get_if<std::int32_t>(&row[static_cast<std::size_t>(keyIndex)])
+                          : nullptr;
+        std::optional<std::size_t> match;
+        if (key) {
+            const auto [first, last] = byKey.equal_range(*key);
+            for (auto it = first; it != last && !match; ++it)
+                if (!taken[it->second] && rows_[it->second] == row) match = it->second;
+            for (auto it = first; it != last && !match; ++it)
+                if (!taken[it->second]) match = it->second;
+        } else {
+            for (const std::size_t i : unkeyed)
+                if (!taken[i] && rows_[i] == row) {
+                    match = i;
+                    break;
+                }
+        }
+        if (match) {
+            taken[*match] = true;
+            ids[f] = ids_[*match];
+            if (rows_[*match] != row) same = false;
+        } else {
+            ids[f] = nextId_++;
+            same = false;
+        }
+    }
+    if (same) return false;
+    const ResetNotice notice(*this);
+    fieldDefs_ = std::move(fresh.fieldDefs_);
+    rows_ = std::move(fresh.rows_);
+    ids_ = std::move(ids);
+    highest_.Forget();
+    written_.Forget();
+    ++generation_;
+    state_ = State::Browse;
+    buffer_.clear();
+    order_.clear();
+    Reorder();
+    First();
+    return true;
 }
 
 std::optional<std::int32_t> TClientDataSet::HighestInteger(std::size_t field) const {

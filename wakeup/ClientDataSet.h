@@ -151,6 +151,13 @@ public:
     // of it is held. A packet laid out unlike the writer's is read again whole.
     void LoadFromXml(ByteSource& source, const std::string& sourceName,
                      std::size_t pieceSize = std::size_t{1} << 18);
+    // Takes the rows of `fresh` (the same file loaded again, as another copy saved it) in place
+    // of this table's, and its fields; the indexes and the active one stay. A row keeps its
+    // identity where one of this table's has the same value of `keyField` (one with all its
+    // values the same first, then the first other), or, with no such value, all its values
+    // the same. The watcher is told of one reset; of nothing, and nothing changes, when the
+    // rows are the same. Returns whether they changed.
+    bool TakeRowsOf(TClientDataSet&& fresh, const std::string& keyField);
     // The text stays the table's until its next save. Rows no change touched since the last
     // save are copied from its text, not written again: the bytes are the same.
     const std::string& SaveToXml() const;

@@ -24,22 +24,6 @@ constexpr double kSaltoDoRelogio = 5.0 / 1440;
 // Four plays a second apart: a call rung while they still sound adds no sound of its own.
 constexpr std::int64_t kSegundosDeUmSom = 4;
 
-// The earliest minute from `from` on at which a pending call falls due, but for the calls of
-// `opening`, rung and given once their boxes show.
-std::int64_t EarliestPendingFrom(const TClientDataSet& cds, std::int64_t from,
-                                 const std::vector<std::uint64_t>& opening) {
-    const CamposDaChamada campos(cds);
-    if (!campos.PodeTocar()) return std::numeric_limits<std::int64_t>::min();  // every check walks
-    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
-    for (int i = 0; i < cds.RecordCount(); ++i) {
-        const Chamada c = LerChamada(cds.RowAt(i), campos);
-        if (Pendente(c) && c.minuto && !IsPast(*c.minuto, from) && *c.minuto < earliest &&
-            std::find(opening.begin(), opening.end(), cds.IdAt(i)) == opening.end())
-            earliest = *c.minuto;
-    }
-    return earliest;
-}
-
 std::string Momento(TDateTime moment) {
     return FormatDateTime(AppFormats().ShortDateFormat, moment) + " " +
            FormatDateTime("hh:nn", moment);
@@ -47,13 +31,32 @@ std::string Momento(TDateTime moment) {
 
 }  // namespace
 
-DueCallCheck::DueCallCheck(platform::Platform& platform, const Clock& clock, AlertUi& ui,
+CallsFile::Mudanca MarcarDada(std::uint64_t id, std::optional<std::int32_t> codigo,
+                              std::int64_t minuto) {
+    return [id, codigo, minuto](TClientDataSet& t, registro::Registro*) {
+        const CamposDaChamada campos(t);
+        for (int i = 0; i < t.RecordCount(); ++i) {
+            const Chamada linha = LerChamada(t.RowAt(i), campos);
+            const bool estaChamada = t.IdAt(i) == id || (codigo && linha.codigo == codigo);
+            if (!estaChamada || !Pendente(linha) || linha.minuto != minuto) continue;
+            t.GotoId(t.IdAt(i));
+            t.Edit();
+            t.FieldByName(kCampoStatus).SetAsInteger(1);
+            t.Post();
+            return;
+        }
+    };
+}
+
+DueCallCheck::DueCallCheck(CallsFile& arquivo, const Clock& clock, AlertUi& ui,
                            TDateTime startMoment, registro::Registro* registro)
-    : platform_(platform),
+    : arquivo_(arquivo),
+      platform_(arquivo.Platform()),
       clock_(clock),
       ui_(ui),
       registro_(registro),
       firstMinute_(MinuteOf(startMoment)),
+      startMinute_(MinuteOf(startMoment)),
       lastReading_(startMoment),
       som_(startMoment) {}
 
@@ -92,9 +95,32 @@ void DueCallCheck::SomDespertador() {
     if (FileExists(path)) ui_.PlayAlarm(path);
 }
 
-bool DueCallCheck::RingsNow(const Chamada& chamada, std::int64_t now) const {
+bool DueCallCheck::Awaits(const Chamada& chamada, std::uint64_t id) const {
+    if (!chamada.minuto) return false;
+    if (Pendente(chamada)) return true;
+    return Dada(chamada) && !IsPast(*chamada.minuto, startMinute_) &&
+           rung_.count({id, *chamada.minuto}) == 0;
+}
+
+bool DueCallCheck::RingsNow(const Chamada& chamada, std::uint64_t id, std::int64_t now) const {
     // A minute before the program's first is missed, not rung: the start tells it.
-    return Vencida(chamada, now) && !IsPast(*chamada.minuto, firstMinute_);
+    return Awaits(chamada, id) && HasCome(*chamada.minuto, now) &&
+           !IsPast(*chamada.minuto, firstMinute_);
+}
+
+std::int64_t DueCallCheck::EarliestFrom(const TClientDataSet& cds, std::int64_t from,
+                                        const std::vector<std::uint64_t>& opening) const {
+    const CamposDaChamada campos(cds);
+    if (!campos.PodeTocar()) return std::numeric_limits<std::int64_t>::min();  // every check walks
+    std::int64_t earliest = std::numeric_limits<std::int64_t>::max();
+    for (int i = 0; i < cds.RecordCount(); ++i) {
+        const Chamada c = LerChamada(cds.RowAt(i), campos);
+        const std::uint64_t id = cds.IdAt(i);
+        if (Awaits(c, id) && !IsPast(*c.minuto, from) && *c.minuto < earliest &&
+            std::find(opening.begin(), opening.end(), id) == opening.end())
+            earliest = *c.minuto;
+    }
+    return earliest;
 }
 
 DueCallCheck::Espera* DueCallCheck::Achar(std::uint64_t id) {
@@ -115,8 +141,8 @@ std::vector<std::uint64_t> DueCallCheck::CallsDue(const TClientDataSet& cds,
     if (!campos.PodeTocar()) return {};
     for (int i = 0; i < cds.RecordCount(); ++i) {
         const Chamada c = LerChamada(cds.RowAt(i), campos);
-        if (!RingsNow(c, now)) continue;
         const std::uint64_t id = cds.IdAt(i);
+        if (!RingsNow(c, id, now)) continue;
         // Rung, its box not yet on screen: it is still pending only until then.
         const bool opening = std::any_of(esperas_.begin(), esperas_.end(),
                                          [id](const Espera& e) { return e.id == id && !e.naTela; });
@@ -154,6 +180,7 @@ std::string DueCallCheck::Ring(const TClientDataSet& cds, std::uint64_t id, std:
                                   [id](const Espera& e) { return e.id == id; }),
                    esperas_.end());
     esperas_.push_back({id, minuto, tocou, vTitulo, Insistencia(abriu)});
+    rung_.insert({id, minuto});
     return RetornarTexto(DataTexto(lida), HoraTexto(lida), std::string(lida.placa),
                          std::string(lida.obs));
 }
@@ -189,8 +216,7 @@ void DueCallCheck::VerificarDespertador(TClientDataSet& cds) {
     std::vector<std::uint64_t> opening;
     for (const Espera& e : esperas_)
         if (!e.naTela) opening.push_back(e.id);
-    nextDue_ = {&cds, cds.Generation(), firstMinute_,
-                EarliestPendingFrom(cds, firstMinute_, opening)};
+    nextDue_ = {&cds, cds.Generation(), firstMinute_, EarliestFrom(cds, firstMinute_, opening)};
 }
 
 void DueCallCheck::AlertaNaTela(TClientDataSet& cds, std::uint64_t id) {
@@ -201,17 +227,13 @@ void DueCallCheck::AlertaNaTela(TClientDataSet& cds, std::uint64_t id) {
     if (!cds.GotoId(id)) return;
     const Chamada c = LerChamadaAtual(cds);
     if (!Pendente(c) || c.minuto != espera->minuto) return;
-    AlterarStatusDespertador(cds, c.codigo.value_or(0));
-    aSalvar_ = true;
+    arquivo_.Aplicar(cds, MarcarDada(id, c.codigo, espera->minuto), nullptr);
 }
 
-void DueCallCheck::SalvarChamadasDadas(const TClientDataSet& cds) {
-    if (!aSalvar_) return;
-    aSalvar_ = false;
+void DueCallCheck::SalvarChamadasDadas(TClientDataSet& cds) {
     try {
-        Salvar(cds, platform_, registro_);
+        arquivo_.Salvar(cds, registro_);
     } catch (const std::exception& e) {
-        aSalvar_ = true;
         ui_.ShowError(e.what());
     }
 }

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "base/Clock.h"
 #include "base/Registro.h"
 #include "platform/Platform.h"
+#include "wakeup/CallsFile.h"
 #include "wakeup/Chamada.h"
 #include "wakeup/ClientDataSet.h"
 #include "wakeup/Insistencia.h"
@@ -34,6 +36,11 @@ public:
     virtual void Log(const std::string& linha) = 0;
 };
 
+// A rung call given, as the change the calls' file takes: the row of identity `id`, or (in a
+// newer file) of code `codigo`, while it still falls due at `minuto` and is pending.
+CallsFile::Mudanca MarcarDada(std::uint64_t id, std::optional<std::int32_t> codigo,
+                              std::int64_t minuto);
+
 // The 12-second check: every pending call that has fallen due since this run started rings at
 // once, each in a box of its own, in the order of their minutes, then codes. A call is given
 // once its box is on screen: in memory then, and in the file at the next SalvarChamadasDadas, so a
@@ -52,15 +59,16 @@ public:
 class DueCallCheck {
 public:
     // `startMoment`: when this run of the program started; older calls are left alone.
-    DueCallCheck(platform::Platform& platform, const Clock& clock, AlertUi& ui,
-                 TDateTime startMoment, registro::Registro* registro = nullptr);
+    // `arquivo`: the calls' file the table follows, where a given call is saved.
+    DueCallCheck(CallsFile& arquivo, const Clock& clock, AlertUi& ui, TDateTime startMoment,
+                 registro::Registro* registro = nullptr);
 
     void VerificarDespertador(TClientDataSet& cdsDespertador);
     // The box of call `id` is on screen: the call is given, in memory.
     void AlertaNaTela(TClientDataSet& cdsDespertador, std::uint64_t id);
-    // Saves the table when a box came on screen since the last save; a refusal goes to the
-    // error box, and the next box's save tries again.
-    void SalvarChamadasDadas(const TClientDataSet& cdsDespertador);
+    // Saves the calls given since the last save, on the latest file; a refusal goes to the
+    // error box, and the next save (or the next check) tries again.
+    void SalvarChamadasDadas(TClientDataSet& cdsDespertador);
     // The box of call `id` was answered.
     void AlertaRespondido(std::uint64_t id);
     // A look while boxes wait.
@@ -93,8 +101,16 @@ private:
 
     // The clock's minute now; notes a clock that went back, and tells of a big move.
     std::int64_t ReadClock();
+    // A call this run has still to ring when its minute comes: pending, or given by another
+    // copy of the program at a minute of this run (every copy rings it, a box in each
+    // session) and not yet rung here.
+    bool Awaits(const Chamada& chamada, std::uint64_t id) const;
     // A call due at minute `now` that this run rings.
-    bool RingsNow(const Chamada& chamada, std::int64_t now) const;
+    bool RingsNow(const Chamada& chamada, std::uint64_t id, std::int64_t now) const;
+    // The earliest minute, from `from` on, at which a call this run awaits falls due, but for
+    // the calls of `opening`.
+    std::int64_t EarliestFrom(const TClientDataSet& cds, std::int64_t from,
+                              const std::vector<std::uint64_t>& opening) const;
     // The rows due at minute `now` whose boxes are not yet opening, by identity, in the order
     // of their minutes, then codes.
     std::vector<std::uint64_t> CallsDue(const TClientDataSet& cds, std::int64_t now) const;
@@ -103,18 +119,21 @@ private:
     Espera* Achar(std::uint64_t id);
     void AnotarEspera(const Espera& espera, const char* evento, std::string detalhes);
 
+    CallsFile& arquivo_;
     platform::Platform& platform_;
     const Clock& clock_;
     AlertUi& ui_;
     registro::Registro* registro_;
-    std::int64_t firstMinute_;     // calls from this minute on ring
+    std::int64_t firstMinute_;  // calls from this minute on ring
+    const std::int64_t startMinute_;
+    // The calls this run rang, by identity and the minute they rang for.
+    std::set<std::pair<std::uint64_t, std::int64_t>> rung_;
     TDateTime lastReading_;        // the clock at the last look
     std::vector<Espera> esperas_;  // in the order they rang
     // The sound's own minute count: started again at each play, so one play a minute however
     // many boxes wait.
     Insistencia som_;
     bool somTocou_ = false;
-    bool aSalvar_ = false;  // a call was given since the last save
 
     // The earliest minute, from `from` on, at which a pending call of `table` falls due, as of
     // the table's `generation`: until the table changes or the clock goes back, a check before

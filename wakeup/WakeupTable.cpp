@@ -81,7 +81,10 @@ void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
     cds.SetIndexName("OrdenarDataHoradx");
 
     const std::string path = WakeupFilePath(pPlataforma);
-    if (!FileExists(path)) return;
+    if (FileExists(path)) CarregarArquivo(cds, path);
+}
+
+void CarregarArquivo(TClientDataSet& cds, const std::string& path) {
     {
         const std::string unreadable = "O arquivo " + path + " não pôde ser lido";
         std::optional<FileReader> reader;

@@ -21,6 +21,10 @@ std::string WakeupFilePath(const platform::Platform& pPlataforma);
 void CriarCDSDespertador(std::unique_ptr<TClientDataSet>& cdsDespertador,
                          const platform::Platform& pPlataforma);
 
+// Loads the file at `path` into the table, whose fields become the file's; throws, in the
+// clerk's words, when it cannot be read or lacks one of the seven fields.
+void CarregarArquivo(TClientDataSet& cds, const std::string& path);
+
 // The highest code in the table plus 1; 1 for an empty table.
 int CodigoGenerator(TClientDataSet& cdsDespertador);
 

@@ -24,4 +24,12 @@ void IncluirLinha(std::vector<std::string>& linhas, const std::string& texto);
 // Removes row `indice`, the rows below moving up; one empty row stays at least.
 void ExcluirLinha(std::vector<std::string>& linhas, std::size_t indice);
 
+// The rows to store when the clerk turned `base` (the list as the editor read it) into
+// `editadas`, while another copy of the program stored `atuais`: the stored list, less the
+// entries the clerk removed, plus those the clerk added (once), so what either copy added or
+// removed is kept. With no other change, the clerk's rows as they are.
+std::vector<std::string> MesclarLinhas(const std::vector<std::string>& base,
+                                       const std::vector<std::string>& editadas,
+                                       const std::vector<std::string>& atuais);
+
 }  // namespace watchdog

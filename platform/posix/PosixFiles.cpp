@@ -1,9 +1,11 @@
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -138,33 +140,136 @@ bool PosixPlatform::replaceFile(const std::string& path, const std::string& byte
     return true;
 }
 
-bool PosixPlatform::appendToFile(const std::string& path, const std::string& bytes,
-                                 std::string& reason) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+namespace {
+
+// Waits for the lock of `fd` up to `waitMilliseconds`, looking again every few milliseconds: a
+// holder that hangs makes a refusal, never a hang here.
+bool LockWithin(int fd, int waitMilliseconds, std::string& reason) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            reason = Describe(errno);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            reason = "o arquivo está em uso por outra cópia do programa";
+            return false;
+        }
+        ::usleep(5000);
+    }
+}
+
+bool WriteAll(int fd, const std::string& bytes, int& error) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            return false;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+constexpr int kAppendWaitMilliseconds = 5000;
+
+class PosixFileLock : public FileLock {
+public:
+    explicit PosixFileLock(int fd) : fd_(fd) {}
+    ~PosixFileLock() override { ::close(fd_); }  // the lock goes with the descriptor
+    std::string contents() override {
+        std::string bytes;
+        char buffer[4096];
+        for (off_t at = 0;;) {
+            const ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return bytes;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+            at += n;
+        }
+    }
+    bool setContents(const std::string& bytes) override {
+        int error = 0;
+        return ::ftruncate(fd_, 0) == 0 && ::lseek(fd_, 0, SEEK_SET) == 0 &&
+               WriteAll(fd_, bytes, error);
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+bool PosixPlatform::appendToFile(const std::string& path, const std::string& header,
+                                 const std::string& bytes, std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         reason = Describe(errno);
         return false;
     }
-    std::size_t written = 0;
+    // Every appender takes the file's lock: the look at its end and the bytes after it are
+    // one step for each of them.
+    if (!LockWithin(fd, kAppendWaitMilliseconds, reason)) {
+        ::close(fd);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        reason = Describe(errno);
+        ::close(fd);
+        return false;
+    }
+    std::string lead;
+    char last = '\n';
+    if (st.st_size == 0)
+        lead = header;
+    else if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+        lead = "\n";
     // What did go in is cut off again: a refused write leaves no half line, and one written
     // again later is not there twice.
     const auto refuse = [&](int error) {
         reason = Describe(error);
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_size >= static_cast<off_t>(written))
-            (void)::ftruncate(fd, st.st_size - static_cast<off_t>(written));
+        (void)::ftruncate(fd, st.st_size);
         ::close(fd);
         return false;
     };
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return refuse(n < 0 ? errno : ENOSPC);
-        written += static_cast<std::size_t>(n);
-    }
+    int error = 0;
+    if (!WriteAll(fd, lead + bytes, error)) return refuse(error);
     if (::fsync(fd) != 0) return refuse(errno);
     ::close(fd);
     return true;
+}
+
+std::unique_ptr<FileLock> PosixPlatform::lockFile(const std::string& path, int waitMilliseconds,
+                                                  std::string& reason) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = Describe(errno);
+        return nullptr;
+    }
+    if (!LockWithin(fd, waitMilliseconds, reason)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixFileLock>(fd);
+}
+
+FileStamp PosixPlatform::fileStamp(const std::string& path) const {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.id =
+        (static_cast<std::uint64_t>(st.st_dev) << 40) ^ static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modified =
+        static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return stamp;
 }
 
 }  // namespace platform

@@ -42,8 +42,11 @@ public:
     OpenResult open(const std::string& path, const std::string& folder) override;
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
-    bool appendToFile(const std::string& path, const std::string& bytes,
+    bool appendToFile(const std::string& path, const std::string& header, const std::string& bytes,
                       std::string& reason) override;
+    std::unique_ptr<FileLock> lockFile(const std::string& path, int waitMilliseconds,
+                                       std::string& reason) override;
+    FileStamp fileStamp(const std::string& path) const override;
     std::string computerName() const override;
     std::string userName() const override;
     // A sound card's playback device, or a sound server of this session's.

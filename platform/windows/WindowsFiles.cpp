@@ -146,25 +146,82 @@ bool WindowsPlatform::replaceFile(const std::string& path, const std::string& by
     }
 }
 
-bool WindowsPlatform::appendToFile(const std::string& path, const std::string& bytes,
-                                   std::string& reason) {
+namespace {
+
+// A byte far past any lock file's content: the lock covers it alone, so the content stays
+// readable to a look that takes no lock.
+constexpr DWORD kLockedByteHigh = 0x40000000;
+
+class WindowsFileLock : public FileLock {
+public:
+    explicit WindowsFileLock(HANDLE file) : file_(file) {}
+    ~WindowsFileLock() override {
+        OVERLAPPED at{};
+        at.OffsetHigh = kLockedByteHigh;
+        UnlockFileEx(file_, 0, 1, 0, &at);
+        CloseHandle(file_);
+    }
+    std::string contents() override {
+        std::string bytes;
+        char buffer[4096];
+        for (;;) {
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>(bytes.size());
+            DWORD n = 0;
+            if (!ReadFile(file_, buffer, sizeof buffer, &n, &at) || n == 0) return bytes;
+            bytes.append(buffer, n);
+        }
+    }
+    bool setContents(const std::string& bytes) override {
+        LARGE_INTEGER start{};
+        DWORD written = 0;
+        return SetFilePointerEx(file_, start, nullptr, FILE_BEGIN) && SetEndOfFile(file_) &&
+               WriteFile(file_, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                         nullptr) &&
+               written == bytes.size();
+    }
+
+private:
+    HANDLE file_;
+};
+
+}  // namespace
+
+bool WindowsPlatform::appendToFile(const std::string& path, const std::string& header,
+                                   const std::string& bytes, std::string& reason) {
     const ULONGLONG deadline = GetTickCount64() + kAppendRetryMilliseconds;
     for (;;) {
-        HANDLE file = CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Shared for reading only: another appender (another copy of the program) waits until
+        // this one's look at the end and its bytes are in.
+        HANDLE file =
+            CreateFileW(Wide(path).c_str(), FILE_APPEND_DATA | FILE_READ_DATA, FILE_SHARE_READ,
+                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             const DWORD error = GetLastError();
             if (!Transient(error) || GetTickCount64() >= deadline) {
                 reason = WriteReason(error);
                 return false;
             }
-            Sleep(100);
+            Sleep(20);
             continue;
         }
+        LARGE_INTEGER size{};
+        std::string lead;
+        if (GetFileSizeEx(file, &size) && size.QuadPart == 0) {
+            lead = header;
+        } else if (size.QuadPart > 0) {
+            OVERLAPPED at{};
+            at.Offset = static_cast<DWORD>((size.QuadPart - 1) & 0xFFFFFFFF);
+            at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
+            char last = '\n';
+            DWORD n = 0;
+            if (ReadFile(file, &last, 1, &n, &at) && n == 1 && last != '\n') lead = "\n";
+        }
+        const std::string all = lead + bytes;
         DWORD written = 0;
         const bool ok =
-            WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-            written == bytes.size();
+            WriteFile(file, all.data(), static_cast<DWORD>(all.size()), &written, nullptr) &&
+            written == all.size();
         const DWORD error = ok ? 0 : GetLastError();
         // A flush that fails leaves the bytes in the system's cache, on their way: told as
         // written, or the next write would add them twice.
@@ -173,6 +230,60 @@ bool WindowsPlatform::appendToFile(const std::string& path, const std::string& b
         if (!ok) reason = WriteReason(error == 0 ? ERROR_DISK_FULL : error);
         return ok;
     }
+}
+
+std::unique_ptr<FileLock> WindowsPlatform::lockFile(const std::string& path, int waitMilliseconds,
+                                                    std::string& reason) {
+    const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(waitMilliseconds);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (;;) {
+        file = CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) break;
+        const DWORD error = GetLastError();
+        if (!Transient(error) || GetTickCount64() >= deadline) {
+            reason = WriteReason(error);
+            return nullptr;
+        }
+        Sleep(5);
+    }
+    for (;;) {
+        OVERLAPPED at{};
+        at.OffsetHigh = kLockedByteHigh;
+        if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+            return std::make_unique<WindowsFileLock>(file);
+        const DWORD error = GetLastError();
+        if ((error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) ||
+            GetTickCount64() >= deadline) {
+            reason = error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING
+                         ? "o arquivo está em uso por outra cópia do programa"
+                         : WriteReason(error);
+            CloseHandle(file);
+            return nullptr;
+        }
+        Sleep(5);
+    }
+}
+
+FileStamp WindowsPlatform::fileStamp(const std::string& path) const {
+    HANDLE file = CreateFileW(Wide(path).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    if (!ok) return {};
+    FileStamp stamp;
+    stamp.exists = true;
+    stamp.id = (static_cast<std::uint64_t>(info.dwVolumeSerialNumber) << 32) ^
+               ((static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    stamp.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.modified = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+        info.ftLastWriteTime.dwLowDateTime);
+    return stamp;
 }
 
 }  // namespace platform

@@ -27,8 +27,11 @@ public:
     std::string pathSeparators() const override { return "\\:"; }
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
-    bool appendToFile(const std::string& path, const std::string& bytes,
+    bool appendToFile(const std::string& path, const std::string& header, const std::string& bytes,
                       std::string& reason) override;
+    std::unique_ptr<FileLock> lockFile(const std::string& path, int waitMilliseconds,
+                                       std::string& reason) override;
+    FileStamp fileStamp(const std::string& path) const override;
     std::string computerName() const override;
     std::string userName() const override;
     std::string executableFilter() const override { return "Executáveis (*.exe)"; }

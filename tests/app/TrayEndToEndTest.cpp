@@ -273,11 +273,13 @@ private slots:
         QVERIFY(desk_->alwaysOnTop(*desk_->window(QStringLiteral("Despertadores não dados"))));
         QTRY_VERIFY_WITH_TIMEOUT(desk_->window("Despertar Apto 305"), kTick + 8000);
         QVERIFY(desk_->window(QStringLiteral("Despertadores não dados")));
+        // 305 rang: given in the file once its box showed, which is saved just after.
+        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 1,
+                                  60000);
         const QByteArray file = folder_->read("despertar.xml");
         const qsizetype row = file.indexOf("DesApto=\"101\"");
         QVERIFY(row > 0);
         QCOMPARE(file.mid(row, file.indexOf("/>", row) - row).contains("DesStatus=\"0\""), true);
-        QCOMPARE(file.count("DesStatus=\"1\""), 1);  // 305 rang
     }
 
     // The program is killed after its call was marked given, with the sound started, before the

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -553,10 +554,94 @@ TEST(PosixPlatform, AnAppendThatCannotFinishLeavesTheFileAsItWas) {
     const std::string old(3000, 'v');
     folder.write("registro.csv", old);
     EXPECT_TRUE(RefusedOnAFullDisk([&](std::string& why) {
-        return platform::PosixPlatform().appendToFile(folder.file("registro.csv"),
+        return platform::PosixPlatform().appendToFile(folder.file("registro.csv"), "",
                                                       std::string(5000, 'n'), why);
     })) << "the full disk was not reported";
     EXPECT_EQ(folder.read("registro.csv"), old);
+}
+
+// A lock file's lock is one process's at a time, another waits for it up to its wait and is
+// then refused with the reason, and a holder killed outright leaves it free at once: no marker
+// of a dead copy ever blocks the desk. The lock file's bytes are read and written in place.
+TEST(PosixPlatform, ALockIsOneProcessesAndFreeOnceItsHolderIsKilled) {
+    TempFolder folder;
+    const std::string path = folder.file("despertar.xml.lock");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        std::string why;
+        auto lock = platform::PosixPlatform().lockFile(path, 0, why);
+        if (!lock || !lock->setContents("41")) ::_exit(1);
+        (void)!::write(ready[1], "L", 1);
+        for (;;) ::pause();
+    }
+    ASSERT_GT(holder, 0);
+    char held = 0;
+    ASSERT_EQ(::read(ready[0], &held, 1), 1);
+    platform::PosixPlatform posix;
+    std::string reason;
+    const auto waitedFrom = std::chrono::steady_clock::now();
+    EXPECT_EQ(posix.lockFile(path, 300, reason), nullptr) << "two holders at once";
+    EXPECT_GE(std::chrono::steady_clock::now() - waitedFrom, std::chrono::milliseconds(300))
+        << "refused before its wait";
+    EXPECT_EQ(reason, "o arquivo está em uso por outra cópia do programa");
+    ::kill(holder, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+    const auto lock = posix.lockFile(path, 0, reason);
+    ASSERT_NE(lock, nullptr) << "the killed holder's lock stayed: " << reason;
+    EXPECT_EQ(lock->contents(), "41");
+    EXPECT_TRUE(lock->setContents("7"));
+    EXPECT_EQ(lock->contents(), "7") << "written in place, the old bytes gone";
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+// Two processes appending to one record at once (two copies of the program): every line lands
+// whole, none torn or mixed into another, and the header comes once, first.
+TEST(PosixPlatform, AppendsOfTwoProcessesLandWholeOneAfterTheOther) {
+    TempFolder folder;
+    const std::string path = folder.file("registro.csv");
+    constexpr int kLinhas = 300;
+    std::vector<pid_t> writers;
+    for (const char letter : {'a', 'b'}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::PosixPlatform posix;
+            std::string why;
+            for (int i = 0; i < kLinhas; ++i) {
+                // Longer than a pipe's atomic write, so only the lock keeps it whole.
+                const std::string line = std::string(1, letter) + std::to_string(i) + ";" +
+                                         std::string(6000, letter) + "\r\n";
+                if (!posix.appendToFile(path, "HEADER\r\n", line, why)) ::_exit(1);
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        writers.push_back(child);
+    }
+    for (const pid_t child : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::istringstream in(folder.read("registro.csv"));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "HEADER\r");
+    std::map<char, int> next{{'a', 0}, {'b', 0}};
+    int lines = 0;
+    while (std::getline(in, line)) {
+        ++lines;
+        ASSERT_FALSE(line.empty());
+        const char letter = line[0];
+        ASSERT_TRUE(letter == 'a' || letter == 'b') << line.substr(0, 20);
+        const std::string whole = std::string(1, letter) + std::to_string(next[letter]++) + ";" +
+                                  std::string(6000, letter) + "\r";
+        ASSERT_EQ(line, whole) << "line " << lines << " torn or mixed";
+    }
+    EXPECT_EQ(lines, 2 * kLinhas);
 }
 
 // A save writes where the user's file is: through a link (absolute, relative, or to a file yet

@@ -76,8 +76,9 @@ QAction* Sair(const TFrmGerenciadorExecutaveis& w) {
 // Calls stored in despertar.xml as the editor leaves them, for a window to load.
 void StoreCalls(platform::FakePlatform& fake, const std::vector<CamposDespertador>& calls) {
     std::unique_ptr<TClientDataSet> stored;
-    CriarCDSDespertador(stored, fake);
-    for (const CamposDespertador& call : calls) AddCall(*stored, fake, call);
+    CallsFile arquivo(fake);
+    arquivo.Carregar(stored);
+    for (const CamposDespertador& call : calls) AddCall(*stored, arquivo, call);
 }
 
 // The tray window over a despertar.xml of its own that holds `calls`, its table loaded.

@@ -8,14 +8,15 @@
 #include "support/FakePlatform.h"
 #include "support/TempFolder.h"
 #include "wakeup/CadDespertadorLogic.h"
+#include "wakeup/CallsFile.h"
 #include "wakeup/RegistroDasChamadas.h"
 #include "wakeup/WakeupTable.h"
 
 // Adds one call, as the editor's "Incluir" does for a call of one day, and saves.
-inline void AddCall(wakeup::TClientDataSet& cds, platform::Platform& plataforma,
+inline void AddCall(wakeup::TClientDataSet& cds, wakeup::CallsFile& arquivo,
                     const wakeup::CamposDespertador& campos,
                     registro::Registro* registro = nullptr) {
-    wakeup::IncluirRepetido(cds, plataforma, campos, campos.data, registro);
+    wakeup::IncluirRepetido(cds, arquivo, campos, campos.data, registro);
 }
 
 // The grid's rows, in date-and-time order (left the active index); one empty row for an empty
@@ -33,10 +34,11 @@ inline std::vector<wakeup::LinhaGrid> GridRows(wakeup::TClientDataSet& cds) {
 struct CallTableInFolder {
     CallTableInFolder() {
         fake.exePath = folder.file("tresmon");
-        wakeup::CriarCDSDespertador(cds, fake);
+        arquivo.Carregar(cds);
     }
     TempFolder folder;
     platform::FakePlatform fake;
+    wakeup::CallsFile arquivo{fake};
     std::unique_ptr<wakeup::TClientDataSet> cds;
 };
 
@@ -45,11 +47,11 @@ struct CallTableInFolder {
 // one the day before (998, rung then) and one the day after (999). Returns the record's lines
 // of those rings.
 inline std::vector<registro::Evento> AddTheDaysCalls(CallTableInFolder& t, TDateTime dia) {
-    AddCall(*t.cds, t.fake, {dia, "23:00", "412", "", "TÁXI ÀS 23H30"});
-    AddCall(*t.cds, t.fake, {dia + 1, "06:00", "999", "", "OUTRO DIA"});
-    AddCall(*t.cds, t.fake, {dia, "06:15", "305", "ABC1D23", "CAFÉ & JORNAL"});
-    AddCall(*t.cds, t.fake, {dia, "08:30", "101", "", ""});
-    AddCall(*t.cds, t.fake, {dia - 1, "08:30", "998", "", "ONTEM"});
+    AddCall(*t.cds, t.arquivo, {dia, "23:00", "412", "", "TÁXI ÀS 23H30"});
+    AddCall(*t.cds, t.arquivo, {dia + 1, "06:00", "999", "", "OUTRO DIA"});
+    AddCall(*t.cds, t.arquivo, {dia, "06:15", "305", "ABC1D23", "CAFÉ & JORNAL"});
+    AddCall(*t.cds, t.arquivo, {dia, "08:30", "101", "", ""});
+    AddCall(*t.cds, t.arquivo, {dia - 1, "08:30", "998", "", "ONTEM"});
     std::vector<registro::Evento> eventos;
     const auto evento = [&](const char* tipo, TDateTime quando) {
         registro::Evento e = wakeup::EventoDaChamada(*t.cds, tipo);

@@ -42,8 +42,14 @@ public:
     bool replaceFile(const std::string& path, const std::string& bytes,
                      std::string& reason) override;
     // Appends for real (tests read the record back), unless failAppend says the disk is full.
-    bool appendToFile(const std::string& path, const std::string& bytes,
+    bool appendToFile(const std::string& path, const std::string& header, const std::string& bytes,
                       std::string& reason) override;
+    // Locks kept in this process, shared by every FakePlatform (two copies of the program in
+    // one test); the lock file's bytes are real. `lockRefused` refuses every lock.
+    std::unique_ptr<FileLock> lockFile(const std::string& path, int waitMilliseconds,
+                                       std::string& reason) override;
+    // The size and the bytes' hash: any change of the bytes changes it.
+    FileStamp fileStamp(const std::string& path) const override;
     std::string computerName() const override { return computer; }
     std::string userName() const override { return user; }
 
@@ -72,6 +78,7 @@ public:
     bool audioOutput = true;             // hasAudioOutput()
     bool failReplaceFile = false;        // replaceFile() fails and leaves the file alone
     bool failAppend = false;             // appendToFile() fails: a full disk
+    bool lockRefused = false;            // lockFile() fails: another copy holds it
     std::string computer = "RECEPCAO-01";
     std::string user = "clerk";
     int filesReplaced = 0;  // successful replaceFile() calls

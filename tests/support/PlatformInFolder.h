@@ -42,9 +42,16 @@ public:
                      std::string& reason) override {
         return real_->replaceFile(path, bytes, reason);
     }
-    bool appendToFile(const std::string& path, const std::string& bytes,
+    bool appendToFile(const std::string& path, const std::string& header, const std::string& bytes,
                       std::string& reason) override {
-        return real_->appendToFile(path, bytes, reason);
+        return real_->appendToFile(path, header, bytes, reason);
+    }
+    std::unique_ptr<platform::FileLock> lockFile(const std::string& path, int waitMilliseconds,
+                                                 std::string& reason) override {
+        return real_->lockFile(path, waitMilliseconds, reason);
+    }
+    platform::FileStamp fileStamp(const std::string& path) const override {
+        return real_->fileStamp(path);
     }
     std::string computerName() const override { return real_->computerName(); }
     std::string userName() const override { return real_->userName(); }

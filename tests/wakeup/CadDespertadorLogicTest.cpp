@@ -57,7 +57,7 @@ protected:
         CriarCDSDespertador(cds, fake);
     }
     void Add(TDateTime data, const char* hora, const char* apto) {
-        AddCall(*cds, fake, {data, hora, apto, "", ""});
+        AddCall(*cds, arquivo, {data, hora, apto, "", ""});
     }
     std::vector<std::string> Rooms() {
         std::vector<std::string> rooms;
@@ -67,6 +67,7 @@ protected:
 
     TempFolder folder;
     platform::FakePlatform fake;
+    wakeup::CallsFile arquivo{fake};
     std::unique_ptr<TClientDataSet> cds;
 };
 
@@ -97,7 +98,7 @@ TEST_F(EditorTableTest, EditSetsPendingAndKeepsTheCode) {
     cds->Edit();
     cds->FieldByName("DesStatus").SetAsInteger(1);
     cds->Post();
-    ASSERT_TRUE(EditarRegistro(*cds, fake, 1, {kHoje, "11:00", "9", "P", "O"}));
+    ASSERT_TRUE(EditarRegistro(*cds, arquivo, 1, {kHoje, "11:00", "9", "P", "O"}));
     cds->First();
     EXPECT_EQ(cds->FieldByName("DesCodigo").AsInteger(), 1);
     EXPECT_EQ(cds->FieldByName("DesStatus").AsInteger(), 0);
@@ -144,7 +145,7 @@ TEST_F(EditorTableTest, ACallForSeveralMornings) {
             continue;
         }
         const int savesBefore = fake.filesReplaced;
-        IncluirRepetido(*cds, fake, {c.data, "06:45", "305", "ABC1D23", "Café"}, c.ate);
+        IncluirRepetido(*cds, arquivo, {c.data, "06:45", "305", "ABC1D23", "Café"}, c.ate);
         EXPECT_EQ(fake.filesReplaced, savesBefore + 1) << "one save for all";
         std::vector<std::string> dias, codigos;
         for (const auto& linha : GridRows(*cds)) {
@@ -165,8 +166,8 @@ TEST_F(EditorTableTest, ACallForSeveralMornings) {
 TEST_F(EditorTableTest, ACodeNoLongerThereChangesNothing) {
     Add(kHoje, "07:30", "1");
     const int saves = fake.filesReplaced;
-    EXPECT_FALSE(EditarRegistro(*cds, fake, 42, {kHoje, "11:00", "9", "", ""}));
-    EXPECT_FALSE(ExcluirRegistro(*cds, fake, 42));
+    EXPECT_FALSE(EditarRegistro(*cds, arquivo, 42, {kHoje, "11:00", "9", "", ""}));
+    EXPECT_FALSE(ExcluirRegistro(*cds, arquivo, 42));
     EXPECT_EQ(Rooms(), std::vector<std::string>{"1"});
     EXPECT_EQ(fake.filesReplaced, saves);
 }
@@ -177,7 +178,7 @@ TEST_F(EditorTableTest, PurgeRemovesPastCallsAndSavesOnce) {
     Add(kHoje, "10:00", "agora");
     Add(kHoje + 1, "08:00", "amanha");
     const int saves = fake.filesReplaced;
-    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 2);
+    EXPECT_EQ(RemoverUltrapassados(*cds, arquivo, kAgora, -1), 2);
     EXPECT_EQ(fake.filesReplaced, saves + 1);
     EXPECT_EQ(Rooms(), (std::vector<std::string>{"agora", "amanha"}));
     EXPECT_EQ(cds->IndexName(), "OrdenarDataHoradx");
@@ -230,7 +231,8 @@ TEST_F(EditorTableTest, PurgeLeavesTheFileTheSavesOneByOneLeft) {
 
         const auto fresh = emptyTable();
         fill(*fresh, scale);
-        EXPECT_EQ(RemoverUltrapassados(*fresh, fake, kAgora, -1), 3);
+        SalvarDados(*fresh, fake);  // the calls in the file, where the purge finds them
+        EXPECT_EQ(RemoverUltrapassados(*fresh, arquivo, kAgora, -1), 3);
         EXPECT_EQ(folder.read("despertar.xml"), oneByOne);
     }
 }
@@ -253,7 +255,8 @@ TEST_F(EditorTableTest, PurgeKeepsAFutureCallThatSharesItsCodeWithAPastOne) {
         cds->FieldByName("DesApto").SetAsString(c.apto);
         cds->Post();
     }
-    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 1);
+    SalvarDados(*cds, fake);
+    EXPECT_EQ(RemoverUltrapassados(*cds, arquivo, kAgora, -1), 1);
     EXPECT_EQ(Rooms(), (std::vector<std::string>{"depois", "futuro"}));
 }
 
@@ -270,9 +273,9 @@ TEST_F(EditorTableTest, AnUnreadableRowIsNeverPurgedNorStandsInForAnother) {
                      "<ROW DesCodigo=\"4\" DesData=\"20240509\" DesHora=\"07:00:00000\" "
                      "DesApto=\"passado\" DesStatus=\"0\"/></ROWDATA></DATAPACKET>");
     CriarCDSDespertador(cds, fake);
-    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 1);
+    EXPECT_EQ(RemoverUltrapassados(*cds, arquivo, kAgora, -1), 1);
     EXPECT_EQ(Rooms(), (std::vector<std::string>{"futuro", "ilegivel"}));
-    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 0);
+    EXPECT_EQ(RemoverUltrapassados(*cds, arquivo, kAgora, -1), 0);
 }
 
 TEST_F(EditorTableTest, APurgeWhoseSaveFailsIsSavedByTheNextSave) {
@@ -280,7 +283,7 @@ TEST_F(EditorTableTest, APurgeWhoseSaveFailsIsSavedByTheNextSave) {
     Add(kHoje + 1, "08:00", "amanha");
     const std::string before = folder.read("despertar.xml");
     fake.failReplaceFile = true;
-    EXPECT_THROW(RemoverUltrapassados(*cds, fake, kAgora, -1), std::runtime_error);
+    EXPECT_THROW(RemoverUltrapassados(*cds, arquivo, kAgora, -1), std::runtime_error);
     EXPECT_EQ(folder.read("despertar.xml"), before);
     EXPECT_EQ(Rooms(), std::vector<std::string>{"amanha"});  // gone from the table all the same
 
@@ -297,7 +300,7 @@ TEST_F(EditorTableTest, PurgeUsesTheRealDateWhateverTheFormatBecame) {
     Add(kHoje - 1, "23:00", "ontem");
     Add(kHoje + 1, "08:00", "amanha");
     AppFormats().ShortDateFormat = "dd/mm/yy";  // the password switched it meanwhile
-    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, -1), 1);
+    EXPECT_EQ(RemoverUltrapassados(*cds, arquivo, kAgora, -1), 1);
     EXPECT_EQ(Rooms(), std::vector<std::string>{"amanha"});
 }
 
@@ -308,7 +311,7 @@ TEST_F(EditorTableTest, PurgeLeavesTheCallBeingEdited) {
     Add(kHoje - 1, "23:30", "ontem");
     Add(kHoje, "09:59", "minuto-passado");
     Add(kHoje, "10:00", "agora");
-    EXPECT_EQ(RemoverUltrapassados(*cds, fake, kAgora, 0), 2);
+    EXPECT_EQ(RemoverUltrapassados(*cds, arquivo, kAgora, 0), 2);
     EXPECT_EQ(Rooms(), (std::vector<std::string>{"editado", "agora"}));
 }
 
@@ -347,29 +350,29 @@ TEST_F(EditorTableTest, EverySaveWritesWhatAWholeRewriteWrites) {
                 switch (op) {
                     case 0:
                     case 1:
-                        AddCall(*cds, fake, fields());
+                        AddCall(*cds, arquivo, fields());
                         break;
                     case 2: {
                         const CamposDespertador c = fields();
-                        IncluirRepetido(*cds, fake, c, c.data + pick(3));
+                        IncluirRepetido(*cds, arquivo, c, c.data + pick(3));
                         break;
                     }
                     case 3:
-                        EditarRegistro(*cds, fake, someCode(), fields());
+                        EditarRegistro(*cds, arquivo, someCode(), fields());
                         break;
                     case 4:
-                        ExcluirRegistro(*cds, fake, someCode());
+                        ExcluirRegistro(*cds, arquivo, someCode());
                         break;
                     case 5: {
                         std::vector<std::uint64_t> ids;
                         for (int i = 0; i < cds->RecordCount(); ++i)
                             if (pick(4) == 0) ids.push_back(cds->IdAt(i));
-                        ExcluirRegistros(*cds, fake, ids);
+                        ExcluirRegistros(*cds, arquivo, ids);
                         break;
                     }
                     case 6:
                         order = "OrdenarCodigodx";
-                        RemoverUltrapassados(*cds, fake, kAgora,
+                        RemoverUltrapassados(*cds, arquivo, kAgora,
                                              cds->RecordCount() ? pick(cds->RecordCount()) : -1);
                         break;
                     case 7:  // rung: the status given, then saved

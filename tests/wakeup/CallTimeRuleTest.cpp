@@ -49,7 +49,8 @@ TEST(CallTimeRule, EveryUserOfTheRuleAgreesAtTheEdgeMinutes) {
         CallTableInFolder t;
         std::unique_ptr<TClientDataSet>& cds = t.cds;
         platform::FakePlatform& fake = t.fake;
-        AddCall(*cds, fake, {e.day, e.time, "305", "", ""});
+        wakeup::CallsFile& arquivo = t.arquivo;
+        AddCall(*cds, arquivo, {e.day, e.time, "305", "", ""});
 
         EXPECT_EQ(LinhaUltrapassada(LinhaNaPosicao(*cds, 0), e.now), e.past) << "grid";
         const auto lista = ListaDoDia(*cds, e.day, e.now);
@@ -60,7 +61,7 @@ TEST(CallTimeRule, EveryUserOfTheRuleAgreesAtTheEdgeMinutes) {
 
         MockClock clock(e.now);
         RecordingAlertUi ui;
-        DueCallCheck check(fake, clock, ui, e.now);
+        DueCallCheck check(arquivo, clock, ui, e.now);
         ui.CheckAndShow(check, *cds);
         EXPECT_EQ(ui.titles.size(), e.rings ? 1u : 0u) << "ring";
 
@@ -69,7 +70,7 @@ TEST(CallTimeRule, EveryUserOfTheRuleAgreesAtTheEdgeMinutes) {
         cds->Edit();
         cds->FieldByName("DesStatus").SetAsInteger(0);
         cds->Post();
-        EXPECT_EQ(RemoverUltrapassados(*cds, fake, e.now, -1), e.past ? 1 : 0) << "purge";
+        EXPECT_EQ(RemoverUltrapassados(*cds, arquivo, e.now, -1), e.past ? 1 : 0) << "purge";
     }
 }
 

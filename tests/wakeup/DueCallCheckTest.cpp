@@ -72,8 +72,10 @@ protected:
         cds->FieldByName("DesObs").SetAsString(c.obs);
         cds->FieldByName("DesStatus").SetAsInteger(c.status);
         cds->Post();
+        // In the file too, as the editor leaves every call it adds.
+        SalvarDados(*cds, fake);
     }
-    DueCallCheck Check(TDateTime start) { return DueCallCheck(fake, clock, ui, start); }
+    DueCallCheck Check(TDateTime start) { return DueCallCheck(arquivo, clock, ui, start); }
     int StatusOf(int codigo) {
         const bool found = cds->Locate("DesCodigo", std::int32_t{codigo});
         return found ? cds->FieldByName("DesStatus").AsInteger() : -1;
@@ -81,6 +83,7 @@ protected:
 
     TempFolder folder;
     platform::FakePlatform fake;
+    wakeup::CallsFile arquivo{fake};
     MockClock clock;
     RecordingUi ui;
     std::unique_ptr<TClientDataSet> cds;
@@ -119,10 +122,16 @@ TEST_F(DueCallCheckTest, WhichCallsRing) {
          kDia + At(7, 30, 40),
          kDia + At(7, 30, 50),
          true},
-        {"already given",
+        // Every copy of the program rings a call: one in another session gave it first.
+        {"given by another copy during this run",
          {1, kDia, At(7, 30), "101", "", "", 1},
          kDia + At(7, 0),
          kDia + At(7, 30),
+         true},
+        {"given before this run",
+         {1, kDia, At(7, 30), "101", "", "", 1},
+         kDia + At(7, 31),
+         kDia + At(7, 31),
          false},
         {"tomorrow at this time",
          {1, kDia + 1, At(7, 30)},
@@ -430,15 +439,15 @@ TEST_F(DueCallCheckTest, ACallChangedBeforeItsBoxShowsIsNotMarked) {
         std::vector<int> given;  // the codes given once the boxes show
     } cases[] = {
         {"nothing", [](TClientDataSet&) {}, {1, 2}},
-        {"the first deleted", [&](TClientDataSet& t) { ExcluirRegistro(t, fake, 1); }, {2}},
+        {"the first deleted", [&](TClientDataSet& t) { ExcluirRegistro(t, arquivo, 1); }, {2}},
         {"the first moved to tomorrow",
          [&](TClientDataSet& t) {
-             EditarRegistro(t, fake, 1, {kDia + 1, "07:30", "101", "", ""});
+             EditarRegistro(t, arquivo, 1, {kDia + 1, "07:30", "101", "", ""});
          },
          {2}},
         {"a call added before them",
          [&](TClientDataSet& t) {
-             AddCall(t, fake, {kDia, "06:00", "600", "", ""});
+             AddCall(t, arquivo, {kDia, "06:00", "600", "", ""});
          },
          {1, 2}},
         {"the index switched",
@@ -523,12 +532,12 @@ TEST_F(DueCallCheckTest, ACallRungAsTheLastSoundStillPlaysAddsNoSound) {
     auto check = Check(kDia);
     check.VerificarDespertador(*cds);
     EXPECT_EQ(ui.sounds.size(), 1u);
-    AddCall(*cds, fake, {kDia, "07:30", "303", "", ""});
+    AddCall(*cds, arquivo, {kDia, "07:30", "303", "", ""});
     clock.AdvanceSeconds(3);
     check.VerificarDespertador(*cds);
     EXPECT_EQ(ui.titles.size(), 3u);
     EXPECT_EQ(ui.sounds.size(), 1u) << "a sound over the one still playing";
-    AddCall(*cds, fake, {kDia, "07:30", "404", "", ""});
+    AddCall(*cds, arquivo, {kDia, "07:30", "404", "", ""});
     clock.AdvanceSeconds(2);
     check.VerificarDespertador(*cds);
     EXPECT_EQ(ui.titles.size(), 4u);

@@ -47,8 +47,8 @@ protected:
     // The call at 07:00 today in room 305, rung by the check; its box is on screen, looked at
     // every `passo` seconds, and answered after `segundos`. `naTela` runs as it is shown.
     void Tocar(int segundos, int passo = 1, const std::function<void()>& naTela = {}) {
-        AddCall(*cds, fake, {kDia, "07:00", "305", "", ""});
-        DueCallCheck check(fake, clock, ui, kAgora - 1.0 / 1440, &registro);
+        AddCall(*cds, arquivo, {kDia, "07:00", "305", "", ""});
+        DueCallCheck check(arquivo, clock, ui, kAgora - 1.0 / 1440, &registro);
         check.VerificarDespertador(*cds);
         if (naTela) naTela();
         ui.ShowAll(check, *cds);
@@ -64,6 +64,7 @@ protected:
 
     TempFolder folder;
     platform::FakePlatform fake;
+    wakeup::CallsFile arquivo{fake};
     MockClock clock{kAgora};
     registro::Registro registro{fake, clock, folder.path()};
     RecordingAlertUi ui;
@@ -79,42 +80,44 @@ struct Caso {
 TEST_F(RegistroDasChamadasTest, EachEventItsLines) {
     const CamposDespertador chamada{kDia, "07:30", "305", "ABC1D23", "CAFÉ"};
     const Caso casos[] = {
-        {"added", [&] { AddCall(*cds, fake, chamada, &registro); }, {{"incluído", "1", "305", ""}}},
+        {"added",
+         [&] { AddCall(*cds, arquivo, chamada, &registro); },
+         {{"incluído", "1", "305", ""}}},
         {"added for three mornings",
-         [&] { IncluirRepetido(*cds, fake, chamada, kDia + 2, &registro); },
+         [&] { IncluirRepetido(*cds, arquivo, chamada, kDia + 2, &registro); },
          {{"incluído", "1", "305", "repetido até 15/12/2026"},
           {"incluído", "2", "305", "repetido até 15/12/2026"},
           {"incluído", "3", "305", "repetido até 15/12/2026"}}},
         {"changed",
          [&] {
-             AddCall(*cds, fake, chamada);
-             EditarRegistro(*cds, fake, 1, {kDia, "07:45", "306", "ABC1D23", "CAFÉ"}, &registro);
+             AddCall(*cds, arquivo, chamada);
+             EditarRegistro(*cds, arquivo, 1, {kDia, "07:45", "306", "ABC1D23", "CAFÉ"}, &registro);
          },
          {{"alterado", "1", "306", "Hora: 07:30 \u2192 07:45; Apto: 305 \u2192 306"}}},
         {"changed to the same",
          [&] {
-             AddCall(*cds, fake, chamada);
-             EditarRegistro(*cds, fake, 1, chamada, &registro);
+             AddCall(*cds, arquivo, chamada);
+             EditarRegistro(*cds, arquivo, 1, chamada, &registro);
          },
          {{"alterado", "1", "305", "nada mudou"}}},
         {"two deleted at once",
          [&] {
-             AddCall(*cds, fake, chamada);
-             AddCall(*cds, fake, {kDia, "08:00", "410", "", ""});
-             ExcluirRegistros(*cds, fake, {cds->IdAt(0), cds->IdAt(1)}, &registro);
+             AddCall(*cds, arquivo, chamada);
+             AddCall(*cds, arquivo, {kDia, "08:00", "410", "", ""});
+             ExcluirRegistros(*cds, arquivo, {cds->IdAt(0), cds->IdAt(1)}, &registro);
          },
          {{"excluído", "1", "305", ""}, {"excluído", "2", "410", ""}}},
         {"the past ones removed, the rest kept",
          [&] {
-             AddCall(*cds, fake, {kDia - 1, "22:00", "101", "", ""});
-             AddCall(*cds, fake, chamada);
-             RemoverUltrapassados(*cds, fake, kAgora, -1, &registro);
+             AddCall(*cds, arquivo, {kDia - 1, "22:00", "101", "", ""});
+             AddCall(*cds, arquivo, chamada);
+             RemoverUltrapassados(*cds, arquivo, kAgora, -1, &registro);
          },
          {{"removido como ultrapassado", "1", "101", ""}}},
         {"a save refused",
          [&] {
              fake.failReplaceFile = true;
-             EXPECT_THROW(AddCall(*cds, fake, chamada, &registro), ErroAoGravar);
+             EXPECT_THROW(AddCall(*cds, arquivo, chamada, &registro), ErroAoGravar);
          },
          {{"incluído", "1", "305", ""},
           {"gravação recusada", "", "",
@@ -150,8 +153,8 @@ TEST_F(RegistroDasChamadasTest, EachEventItsLines) {
 // A box left waiting: the sound again at each minute, counted through the alarm's own call, and
 // the log told once at five minutes; nothing more once it is answered.
 TEST_F(RegistroDasChamadasTest, AnUnansweredBoxInsistsUntilAnswered) {
-    AddCall(*cds, fake, {kDia, "07:00", "305", "", ""});
-    DueCallCheck check(fake, clock, ui, kAgora - 1.0 / 1440, &registro);
+    AddCall(*cds, arquivo, {kDia, "07:00", "305", "", ""});
+    DueCallCheck check(arquivo, clock, ui, kAgora - 1.0 / 1440, &registro);
     ui.CheckAndShow(check, *cds);
     Esperar(check, 5 * 60 + 59);
     EXPECT_EQ(ui.sounds.size(), 1u + 5);
@@ -177,9 +180,9 @@ TEST_F(RegistroDasChamadasTest, ARecordThatCannotBeWrittenStopsNoCall) {
     registro::Registro semDisco(fake, clock, folder.path(),
                                 [&](const std::string& aviso) { avisos.push_back(aviso); });
     fake.failAppend = true;
-    AddCall(*cds, fake, {kDia, "07:00", "305", "", ""}, &semDisco);
-    AddCall(*cds, fake, {kDia, "07:00", "410", "", ""}, &semDisco);
-    DueCallCheck check(fake, clock, ui, kAgora - 1.0 / 1440, &semDisco);
+    AddCall(*cds, arquivo, {kDia, "07:00", "305", "", ""}, &semDisco);
+    AddCall(*cds, arquivo, {kDia, "07:00", "410", "", ""}, &semDisco);
+    DueCallCheck check(arquivo, clock, ui, kAgora - 1.0 / 1440, &semDisco);
     ui.CheckAndShow(check, *cds);
     Esperar(check, 70);
     EXPECT_EQ(ui.titles.size(), 2u);

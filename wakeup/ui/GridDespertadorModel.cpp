@@ -68,10 +68,18 @@ void GridDespertadorModel::Refilter() {
         if (position != hidden_ && Matches(position)) filtered_.push_back(position);
 }
 
+void GridDespertadorModel::FindHidden() {
+    if (hidden_ < 0) return;
+    hidden_ = -1;
+    for (int position = 0; position < table_.RecordCount(); ++position)
+        if (table_.IdAt(position) == hiddenId_) hidden_ = position;
+    if (hidden_ < 0) hiddenId_ = 0;
+}
+
 void GridDespertadorModel::Refresh() {
     beginResetModel();
     rows_ = table_.RecordCount();
-    if (hidden_ >= rows_) hidden_ = -1;
+    FindHidden();
     if (filtering_) Refilter();
     endResetModel();
 }
@@ -84,6 +92,7 @@ void GridDespertadorModel::SetFiltro(const QString& texto) {
 
 void GridDespertadorModel::Reset() {
     hidden_ = -1;
+    hiddenId_ = 0;
     Refresh();
 }
 
@@ -113,10 +122,9 @@ void GridDespertadorModel::Removed(int) {
 }
 
 void GridDespertadorModel::WasReloaded() {
-    // As after Reset: a row being edited shows again.
     reloading_ = false;
-    hidden_ = -1;
     rows_ = table_.RecordCount();
+    FindHidden();
     if (filtering_) Refilter();
     endResetModel();
 }
@@ -134,7 +142,7 @@ void GridDespertadorModel::AboutToReset() {
 
 void GridDespertadorModel::WasReset() {
     rows_ = table_.RecordCount();
-    if (hidden_ >= rows_) hidden_ = -1;
+    FindHidden();
     if (filtering_) Refilter();
     endResetModel();
 }
@@ -145,12 +153,14 @@ void GridDespertadorModel::HideLinha(int row) {
         const int position = Position(row);
         beginResetModel();
         hidden_ = position;
+        hiddenId_ = table_.IdAt(position);
         if (filtering_) Refilter();
         endResetModel();
         return;
     }
     beginRemoveRows({}, row, row);
     hidden_ = Position(row);
+    hiddenId_ = table_.IdAt(hidden_);
     endRemoveRows();
 }
 

@@ -34,7 +34,9 @@ public:
     // The table position of the row being edited, which the grid leaves out; -1 for none.
     int HiddenPosition() const { return hidden_; }
 
-    // The table, in its active index, is what the grid shows (a reload); nothing hidden.
+    // The table, in its active index, is what the grid shows (a reload); nothing hidden. A
+    // reload of the table itself (another copy's save read in) keeps the row being edited
+    // hidden, while it is there.
     void Reset();
     // The row shown at `row` stays in the table but leaves the grid (while it is edited).
     void HideLinha(int row);
@@ -85,6 +87,11 @@ private:
     wakeup::TClientDataSet& table_;
     int rows_ = 0;     // table rows the view knows of
     int hidden_ = -1;  // table position of the row being edited
+    // Its identity: the row is found again after the table changed around it (another copy's
+    // save read in, a row added or removed).
+    std::uint64_t hiddenId_ = 0;
+    // hidden_ set again from hiddenId_; -1 when the row is gone.
+    void FindHidden();
     QString filtro_;
     bool filtering_ = false;
     std::vector<int> filtered_;  // while filtering: the table positions shown, in order

@@ -109,12 +109,13 @@ QLineEdit* UpperCaseEdit(QWidget* parent, int maxLength) {
 
 }  // namespace
 
-TFrmCadDespertador::TFrmCadDespertador(wakeup::TClientDataSet& table, platform::Platform& platform,
+TFrmCadDespertador::TFrmCadDespertador(wakeup::TClientDataSet& table, wakeup::CallsFile& arquivo,
                                        const Clock& clock, QWidget* parent,
                                        registro::Registro* registro)
     : QDialog(parent, FixedWindowFlags(Qt::Dialog)),
       cdsDespertador(table),
-      platform_(platform),
+      arquivo_(arquivo),
+      platform_(arquivo.Platform()),
       clock_(clock),
       registro_(registro) {
     BuildLayout();
@@ -277,10 +278,10 @@ void TFrmCadDespertador::BuildLayout() {
     });
 }
 
-void TFrmCadDespertador::Abrir(wakeup::TClientDataSet& pDespertador, platform::Platform& platform,
+void TFrmCadDespertador::Abrir(wakeup::TClientDataSet& pDespertador, wakeup::CallsFile& arquivo,
                                const Clock& clock, registro::Registro* registro) {
     OpenOnce(FrmCadDespertador, [&] {
-        return new TFrmCadDespertador(pDespertador, platform, clock, nullptr, registro);
+        return new TFrmCadDespertador(pDespertador, arquivo, clock, nullptr, registro);
     });
 }
 
@@ -320,6 +321,7 @@ void TFrmCadDespertador::CancelarEdicao() {
     FMetodoIncluirEditar = taIncluir;
     FCodigoEdicao.clear();
     FAptoEdicao.clear();
+    FComoEra.reset();
     MostrarModo();
     CarregarGrid();
     LimparOsCampos();
@@ -422,7 +424,7 @@ void TFrmCadDespertador::IncluirRegistro() {
         }
     }
     try {
-        wakeup::IncluirRepetido(cdsDespertador, platform_, campos, ate, registro_);
+        wakeup::IncluirRepetido(cdsDespertador, arquivo_, campos, ate, registro_);
     } catch (const wakeup::ErroAoGravar& e) {
         NaoGravado(e);
     }
@@ -440,6 +442,15 @@ void TFrmCadDespertador::NaoGravado(const wakeup::ErroAoGravar& e) {
     LimparOsCampos();
     ui.dtpData->setFocus();
     throw ComAviso(e);
+}
+
+void TFrmCadDespertador::Recusado(const wakeup::Conflito& e) {
+    FMetodoIncluirEditar = taIncluir;
+    MostrarModo();
+    CarregarGrid();
+    LimparOsCampos();
+    ui.dtpData->setFocus();
+    TFuncao::MsgAtencao(e.what(), "Atenção!");
 }
 
 wakeup::ErroAoGravar TFrmCadDespertador::ComAviso(const wakeup::ErroAoGravar& e) {
@@ -462,10 +473,13 @@ void TFrmCadDespertador::EditarRegistro() {
     const auto codigo = wakeup::CodigoNumerico(FCodigoEdicao);
     bool found = false;
     try {
-        found = codigo &&
-                wakeup::EditarRegistro(cdsDespertador, platform_, *codigo, Campos(), registro_);
+        found = codigo && wakeup::EditarRegistro(cdsDespertador, arquivo_, *codigo, Campos(),
+                                                 registro_, FComoEra);
     } catch (const wakeup::ErroAoGravar& e) {
         NaoGravado(e);
+    } catch (const wakeup::Conflito& e) {
+        Recusado(e);
+        return;
     }
     CarregarGrid();  // the edited call shows again, in its place
     FMetodoIncluirEditar = taIncluir;
@@ -532,6 +546,7 @@ void TFrmCadDespertador::EditarClick() {
         FMetodoIncluirEditar = taEditar;
         FCodigoEdicao = linha.codigo;
         FAptoEdicao = linha.apto;
+        FComoEra = wakeup::ComoEsta(cdsDespertador, *wakeup::CodigoNumerico(linha.codigo));
         ui.chkRepetir->setChecked(false);  // an edit changes one call
         MostrarModo();
         ui.lblEdicao->setText(
@@ -577,9 +592,11 @@ void TFrmCadDespertador::ExcluirClick() {
         std::vector<std::uint64_t> ids;
         for (const int row : rows) ids.push_back(model_->IdOf(row));
         try {
-            wakeup::ExcluirRegistros(cdsDespertador, platform_, ids, registro_);
+            wakeup::ExcluirRegistros(cdsDespertador, arquivo_, ids, registro_);
         } catch (const wakeup::ErroAoGravar& e) {
             throw ComAviso(e);  // the calls are gone from the table; the next save writes that
+        } catch (const wakeup::Conflito& e) {
+            TFuncao::MsgAtencao(e.what(), "Atenção!");
         }
     });
 }
@@ -589,7 +606,7 @@ void TFrmCadDespertador::RemoverUltrapassadosClick() {
         // Also after a failed save: the calls went.
         const ScopeExit reload([this] { CarregarGrid(); });
         if (TFuncao::MsgConfirma("Deseja realmente excluir os registros ultrapassados?"))
-            wakeup::RemoverUltrapassados(cdsDespertador, platform_, clock_.Now(),
+            wakeup::RemoverUltrapassados(cdsDespertador, arquivo_, clock_.Now(),
                                          model_->HiddenPosition(), registro_);
     });
 }

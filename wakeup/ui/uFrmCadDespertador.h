@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,10 +34,10 @@ class TFrmCadDespertador : public QDialog {
 
 public:
     // Opens the editor modally on `pDespertador`; while one is open, brings it to the front.
-    static void Abrir(wakeup::TClientDataSet& pDespertador, platform::Platform& platform,
+    static void Abrir(wakeup::TClientDataSet& pDespertador, wakeup::CallsFile& arquivo,
                       const Clock& clock, registro::Registro* registro = nullptr);
 
-    TFrmCadDespertador(wakeup::TClientDataSet& table, platform::Platform& platform,
+    TFrmCadDespertador(wakeup::TClientDataSet& table, wakeup::CallsFile& arquivo,
                        const Clock& clock, QWidget* parent = nullptr,
                        registro::Registro* registro = nullptr);
 
@@ -107,12 +108,17 @@ private:
 
     Widgets ui;
     wakeup::TClientDataSet& cdsDespertador;
+    wakeup::CallsFile& arquivo_;
     platform::Platform& platform_;
     const Clock& clock_;
     registro::Registro* registro_;
     int FMetodoIncluirEditar = taIncluir;
     std::string FCodigoEdicao;
     std::string FAptoEdicao;  // the room of the call being edited, as it was
+    // The call being edited as the clerk began: a save finds whether another copy changed it.
+    std::optional<registro::Evento> FComoEra;
+    // Another copy changed or deleted the call: told, the grid as the file is now.
+    void Recusado(const wakeup::Conflito& e);
     GridDespertadorModel* model_ = nullptr;
 };
 

@@ -117,7 +117,8 @@ void TFrmCadProcesso::Preparar() {
 
 void TFrmCadProcesso::CarregarGrid() {
     const int atual = ui.Grid->currentIndex().row();
-    model_->SetLinhas(watchdog::LinhasDaLista(TFuncao::GetDadosIni(platform_)));
+    lidas_ = watchdog::LinhasDaLista(TFuncao::GetDadosIni(platform_));
+    model_->SetLinhas(lidas_);
     if (atual >= 0)
         ui.Grid->setCurrentIndex(model_->index(std::min(atual, model_->rowCount() - 1)));
     MostrarEstados();
@@ -175,7 +176,7 @@ void TFrmCadProcesso::popExcluirClick() {
 // next closing tries again, unless the clerk chooses to close without them.
 void TFrmCadProcesso::closeEvent(QCloseEvent* event) {
     try {
-        watchdog::IncluiExecutaveisNoIni(platform_, model_->Linhas());
+        lidas_ = watchdog::GravarLista(platform_, lidas_, model_->Linhas());
     } catch (const std::exception& e) {
         ShowErrorBox(e.what());
         // Where the list can never be written, the clerk may still close, knowingly.

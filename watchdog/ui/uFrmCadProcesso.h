@@ -19,8 +19,9 @@ class ListaExecutaveisModel;
 class QTimer;
 
 // "Executáveis a serem monitorados": edits the list of monitored programs, read from setup.ini
-// when it opens and written back whole at every closing. Given the watchdog, each row shows
-// how its program stands (an icon and a tooltip), refreshed while the window is open.
+// when it opens; at every closing the clerk's changes are applied to the list as stored then
+// (another copy of the program may have stored its own meanwhile). Given the watchdog, each row
+// shows how its program stands (an icon and a tooltip), refreshed while the window is open.
 class TFrmCadProcesso : public QDialog {
     Q_OBJECT
 
@@ -66,6 +67,9 @@ private:
 
     Widgets ui;
     ListaExecutaveisModel* model_ = nullptr;  // the rows, owned by the window
+    // The rows as read when the window opened: a save keeps what another copy of the program
+    // stored since, and applies only the clerk's own changes.
+    std::vector<std::string> lidas_;
     platform::Platform& platform_;
     const watchdog::ProcessCheck* check_;
 };

@@ -50,8 +50,9 @@ private slots:
         folder_ = std::make_unique<TempFolder>();
         fake_ = std::make_unique<platform::FakePlatform>();
         fake_->exePath = folder_->file("tresmon");
+        arquivo_ = std::make_unique<CallsFile>(*fake_);
         cds_.reset();
-        CriarCDSDespertador(cds_, *fake_);
+        arquivo_->Carregar(cds_);
         clock_.Set(kAgora);
     }
     void cleanup() {
@@ -335,7 +336,7 @@ private slots:
     // "Localizar" keeps the rows whose room, plate or notes hold what is typed; Esc clears it.
     void localizarKeepsTheRowsThatHoldIt() {
         for (int i = 0; i < 300; ++i)
-            AddCall(*cds_, *fake_,
+            AddCall(*cds_, *arquivo_,
                     {kHoje + 1 + i / 100, i % 2 ? "06:00" : "07:30", std::to_string(100 + i),
                      i == 187 ? "ABC1D23" : "", i == 42 ? "TÁXI" : ""});
         Open();
@@ -358,7 +359,7 @@ private slots:
     void theGridOpensAtTheCurrentHour() {
         for (int h = 0; h < 24; ++h)
             for (int m = 0; m < 60; m += 10)
-                AddCall(*cds_, *fake_,
+                AddCall(*cds_, *arquivo_,
                         {kHoje, FormatDateTime("hh:nn", EncodeTime(h, m, 0, 0)),
                          std::to_string(h * 100 + m), "", ""});
         Open();
@@ -496,7 +497,7 @@ private slots:
     // read-only, with the same print preview as the day's list.
     void theDaysRecordFromTheMenu() {
         registro::Registro registro(*fake_, clock_, folder_->path());
-        form_ = std::make_unique<TFrmCadDespertador>(*cds_, *fake_, clock_, nullptr, &registro);
+        form_ = std::make_unique<TFrmCadDespertador>(*cds_, *arquivo_, clock_, nullptr, &registro);
         form_->Preparar();
         mskHora()->setText(QStringLiteral("11:30"));
         edtApto()->setText(QStringLiteral("305"));
@@ -876,13 +877,13 @@ private slots:
         QTimer::singleShot(0, [&] {
             TFrmCadDespertador* first = FrmCadDespertador;
             QVERIFY(first);
-            TFrmCadDespertador::Abrir(*cds_, *fake_, clock_);  // returns at once
+            TFrmCadDespertador::Abrir(*cds_, *arquivo_, clock_);  // returns at once
             QCOMPARE(FrmCadDespertador, first);
             for (QWidget* w : QApplication::topLevelWidgets())
                 editors += qobject_cast<TFrmCadDespertador*>(w) != nullptr;
             first->close();
         });
-        TFrmCadDespertador::Abrir(*cds_, *fake_, clock_);
+        TFrmCadDespertador::Abrir(*cds_, *arquivo_, clock_);
         QCOMPARE(editors, 1);
         QCOMPARE(FrmCadDespertador, nullptr);
     }
@@ -905,11 +906,11 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
     void Open() {
-        form_ = std::make_unique<TFrmCadDespertador>(*cds_, *fake_, clock_);
+        form_ = std::make_unique<TFrmCadDespertador>(*cds_, *arquivo_, clock_);
         form_->Preparar();
     }
     void Add(TDateTime data, const char* hora, const char* apto) {
-        AddCall(*cds_, *fake_, {data, hora, apto, "", ""});
+        AddCall(*cds_, *arquivo_, {data, hora, apto, "", ""});
     }
     void MarkGiven(TDateTime data, const char* hora) {
         for (cds_->First(); !cds_->Eof(); cds_->Next()) {
@@ -985,6 +986,7 @@ private:
 
     std::unique_ptr<TempFolder> folder_;
     std::unique_ptr<platform::FakePlatform> fake_;
+    std::unique_ptr<CallsFile> arquivo_;
     std::unique_ptr<TClientDataSet> cds_;
     MockClock clock_;
     std::unique_ptr<TFrmCadDespertador> form_;

@@ -49,7 +49,6 @@ private slots:
     void everyChangeShowsTheTablesRows() {
         CallTableInFolder t;
         TClientDataSet* cds = t.cds.get();
-        platform::FakePlatform& fake = t.fake;
         MockClock clock(EncodeDate(2024, 5, 10) + EncodeTime(10, 0, 0, 0));
         GridDespertadorModel model(clock, *cds, nullptr);
         QAbstractItemModelTester tester(&model,
@@ -58,15 +57,15 @@ private slots:
         std::mt19937 random(7);
         const auto pick = [&](int n) { return static_cast<int>(random() % unsigned(n)); };
         int hidden = -1;
+        std::uint64_t hiddenId = 0;
         QString filter;
         for (int step = 0; step < 300; ++step) {
             switch (pick(8)) {
                 case 0:
                 case 1: {  // added, and shown in its place
-                    AddCall(*cds, fake,
+                    AddCall(*cds, t.arquivo,
                             {EncodeDate(2024, 5, 9 + pick(3)), pick(2) ? "07:00" : "09:30",
                              std::to_string(100 + pick(50)), "", pick(3) ? "" : "Táxi"});
-                    hidden = -1;  // with a row hidden, a reload: it shows again
                     break;
                 }
                 case 2: {  // deleted from the grid
@@ -74,19 +73,18 @@ private slots:
                     const std::uint64_t id = model.IdOf(row);
                     if (id == 0 || !cds->GotoId(id)) break;
                     cds->Delete();
-                    hidden = -1;  // the one hidden shows again, as after any reload
                     break;
                 }
                 case 3: {  // taken up for an edit
                     const int row = pick(model.rowCount());
                     if (model.IdOf(row) == 0) break;
+                    hiddenId = model.IdOf(row);
                     model.HideLinha(row);
-                    hidden = model.HiddenPosition();
                     break;
                 }
                 case 4:  // a reload: the edited row shows again
                     model.Reset();
-                    hidden = -1;
+                    hiddenId = 0;
                     break;
                 case 5: {  // rung by the 12 s check: given where it stands
                     if (cds->RecordCount() == 0) break;
@@ -99,13 +97,9 @@ private slots:
                 case 6: {  // another time: the call moves to its new place
                     if (cds->RecordCount() == 0) break;
                     cds->GotoId(cds->IdAt(pick(cds->RecordCount())));
-                    const char* hora = pick(2) ? "06:00" : "23:00";
-                    const bool moves =
-                        FormatDateTime("hh:nn", cds->FieldByName(kCampoHora).AsDateTime()) != hora;
                     cds->Edit();
-                    cds->FieldByName(kCampoHora).SetAsString(hora);
+                    cds->FieldByName(kCampoHora).SetAsString(pick(2) ? "06:00" : "23:00");
                     cds->Post();
-                    if (moves) hidden = -1;  // it leaves its place: a row being edited shows again
                     break;
                 }
                 default:
@@ -115,6 +109,10 @@ private slots:
                     model.SetFiltro(filter);
                     break;
             }
+            // The row being edited stays hidden wherever the table's changes take it.
+            hidden = -1;
+            for (int position = 0; position < cds->RecordCount(); ++position)
+                if (hiddenId != 0 && cds->IdAt(position) == hiddenId) hidden = position;
             QCOMPARE(model.HiddenPosition(), hidden);
             QCOMPARE(Shown(model), Expected(*cds, hidden, filter));
             // The row of each table position: the one showing that call, found row by row.

@@ -101,9 +101,10 @@ private slots:
         platform::FakePlatform fake;
         fake.exePath = folder.file("tresmon");
         std::unique_ptr<TClientDataSet> cds;
-        CriarCDSDespertador(cds, fake);
+        CallsFile arquivo(fake);
+        arquivo.Carregar(cds);
         for (int i = 0; i < 120; ++i)
-            AddCall(*cds, fake,
+            AddCall(*cds, arquivo,
                     {kDia, FormatDateTime("hh:nn", EncodeTime(i / 6, i % 6 * 10, 0, 0)),
                      std::to_string(100 + i), "", ""});
         const auto lista = ListaDoDia(*cds, kDia, kAgora);
