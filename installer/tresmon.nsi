@@ -20,6 +20,8 @@ SetCompressor /SOLID lzma
 !define NAME "Tresmon"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tresmon"
 !define LIST "tresmon-arquivos.txt"
+; The uninstaller proper, which only uninstall.exe runs.
+!define UNINSTALLER "tresmon-desinstalador.dat"
 
 Name "${NAME}"
 BrandingText "${NAME} ${VERSION}"
@@ -77,6 +79,22 @@ VIAddVersionKey /LANG=1046 "LegalCopyright" "Tresmon"
 !macroend
 
 Function .onInit
+  ; /D= takes the rest of the line as it is: quotes would make a folder name Windows refuses,
+  ; and the files would go elsewhere. Refused, with the way to write it; silent: exit 1.
+  StrCpy $0 0
+  quote:
+    StrCpy $1 $INSTDIR 1 $0
+    StrCmp $1 "" unquoted
+    StrCmp $1 '"' 0 notquote
+      IfSilent 0 +3
+        SetErrorLevel 1
+        Quit
+      MessageBox MB_OK|MB_ICONSTOP "A pasta de /D= não pode ter aspas: /D= vem por último na linha, sem aspas, mesmo com espaços (por exemplo /D=C:\Program Files\Tresmon)."
+      Quit
+    notquote:
+    IntOp $0 $0 + 1
+    Goto quote
+  unquoted:
   !insertmacro REFUSE_WHILE_RUNNING
 FunctionEnd
 
@@ -147,6 +165,7 @@ Function MoveFromRegisteredFolder
   Push $0
   Call RemoveListed
   Delete "$0\uninstall.exe"
+  Delete "$0\${UNINSTALLER}"
   Delete "$0\desinstalar.exe"
   RMDir "$0"
   done:
@@ -181,7 +200,9 @@ Section "Programa" SecPrograma
   ; The program's files only: setup.ini, despertar.xml and despertar.wav are the desk's.
   File /r "${DEPLOY}/*.*"
   File "/oname=${LIST}" "${FILELIST}"
-  WriteUninstaller "$INSTDIR\desinstalar.exe"
+  ; Not an .exe: run on its own, NSIS's uninstaller hands over to a copy of itself and ends
+  ; at once with 0, whatever then happens. uninstall.exe runs it and tells the truth.
+  WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   File "/oname=uninstall.exe" "${UNINSTALL}"
   CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\tresmon.exe" "" "$INSTDIR\tresmon.exe" 0
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${NAME} - Gerente de Aplicativos"
@@ -207,6 +228,7 @@ Section "Uninstall"
   ; What the installs put there, by their list; the desk's data files stay.
   Push "$INSTDIR"
   Call un.RemoveListed
+  Delete "$INSTDIR\${UNINSTALLER}"
   Delete "$INSTDIR\desinstalar.exe"
   Delete "$INSTDIR\uninstall.exe"
   ; uninstall.exe waits for this copy to end, so it cannot go yet: a copy of this started

@@ -1,5 +1,5 @@
 ; uninstall.exe: what the desk and IT run to remove the program. It runs the uninstaller proper,
-; desinstalar.exe, from a copy in a temporary folder, waits for it and ends with its code: 0
+; tresmon-desinstalador.dat, from a copy (desinstalar.exe) in a temporary folder, waits for it and ends with its code: 0
 ; when the program was removed, 2 when it was running and nothing was touched. (NSIS's own
 ; uninstaller hands over to such a copy and ends at once with 0, so its code never reaches a
 ; script that runs it.)
@@ -30,11 +30,11 @@ Section
   ${GetOptions} $0 "/S" $2
   IfErrors +2 0
     StrCpy $1 "/S "
-  IfFileExists "$EXEDIR\desinstalar.exe" +3 0
+  IfFileExists "$EXEDIR\tresmon-desinstalador.dat" +3 0
     SetErrorLevel 1
     Quit
   InitPluginsDir
-  CopyFiles /SILENT "$EXEDIR\desinstalar.exe" "$PLUGINSDIR\desinstalar.exe"
+  CopyFiles /SILENT "$EXEDIR\tresmon-desinstalador.dat" "$PLUGINSDIR\desinstalar.exe"
   ; This process holds uninstall.exe while it waits: the uninstaller has it deleted once this
   ; process has ended, and needs to know which one that is.
   System::Call 'kernel32::GetCurrentProcessId() i .r4'

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -558,6 +559,59 @@ private slots:
         QVERIFY2(desk_->window("Despertar Apto 410"), "the held key closed the second box");
         QCOMPARE(desk_->count("Despertar Apto 305"), 1);
         QCOMPARE(desk_->count("Despertar Apto 410"), 1);
+    }
+
+    // Two copies of the program in one folder, on two displays (two Windows accounts at one
+    // desk): a call typed at one copy rings at the other too, at its minute; each copy rings
+    // every call, a box on each display; the file keeps every call, each given once, none
+    // erased by the other copy's save.
+    void twoCopiesOnTwoDisplaysShareOneList() {
+        const QDateTime minute = MinuteWithRoom(10).addSecs(120);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        VirtualDesk other;
+        QVERIFY2(other.error().isEmpty(), qPrintable(other.error()));
+        QProcess second;
+        second.setProcessEnvironment(other.environment());
+        second.setWorkingDirectory(folder_->path());
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(folder_->path("tresmon"), {});
+        QVERIFY(second.waitForStarted(5000));
+        const auto endSecond = qScopeGuard([&] {
+            second.kill();
+            second.waitForFinished(5000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(other.trayIcon().has_value(), 60000);
+
+        // At the first copy, a call for room 777 at the same minute, by keyboard.
+        QVERIFY(chooseFromTray("d"));
+        QTRY_VERIFY_WITH_TIMEOUT(desk_->window(kEditorDespertador), 60000);
+        desk_->focus(*desk_->window(kEditorDespertador));
+        desk_->key("Return");
+        desk_->type(minute.toString(QStringLiteral("HH'h'mm")));
+        desk_->key("Return");
+        desk_->type("777");
+        for (int i = 0; i < 4; ++i) desk_->key("Return");
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"777\""), 60000);
+        QVERIFY2(QDateTime::currentDateTime() < minute.addSecs(-15), "typed too late to tell");
+
+        const auto rang = [&](VirtualDesk& d) {
+            return d.window("Despertar Apto 305") && d.window("Despertar Apto 777");
+        };
+        const qint64 until = QDateTime::currentDateTime().msecsTo(minute) + 60000;
+        QVERIFY2(QTest::qWaitFor([&] { return rang(*desk_) && rang(other); }, until),
+                 "a copy did not ring both calls");
+        const qint64 late = minute.msecsTo(QDateTime::currentDateTime());
+        QVERIFY2(late <= kTick + 3000, qPrintable(QStringLiteral("rang %1 ms late").arg(late)));
+        QCOMPARE(desk_->count("Despertar Apto 777"), 1);
+        QCOMPARE(other.count("Despertar Apto 777"), 1);
+        // Both calls in the file, each given, written by whichever copy saved last.
+        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 2,
+                                  60000);
+        QCOMPARE(folder_->read("despertar.xml").count("<ROW "), 2);
+        QCOMPARE(program_->state(), QProcess::Running);
+        QCOMPARE(second.state(), QProcess::Running);
     }
 
     // A busy night by keyboard alone, over 300 calls: a call added as "23h59", found with

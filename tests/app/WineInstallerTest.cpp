@@ -74,6 +74,13 @@ private slots:
         for (const char* value : {"Tresmon - Gerente de Aplicativos", TRESMON_VERSION,
                                   "C:\\Tresmon\\tresmon.exe", "C:\\Tresmon\\uninstall.exe"})
             QVERIFY2(entry.contains(QLatin1String(value)), qPrintable(entry));
+        // Nothing for IT to run by mistake: NSIS's own uninstaller ends at once with 0, so it
+        // is no .exe; only uninstall.exe, which waits and tells, is.
+        QCOMPARE(QDir(installed("")).entryList({"*.exe"}, QDir::Files),
+                 QStringList({"tresmon.exe", "uninstall.exe"}));
+        // The file's description as Windows' Properties reads it (UTF-16): "balcão", not
+        // "balcÃ£o".
+        QVERIFY(Read(installed("tresmon.exe")).contains(QByteArray("b\0a\0l\0c\0\xe3\0o\0", 12)));
         const auto data = writeData();
 
         // The README's command: it returns once the program is gone, with 0; uninstall.exe
@@ -87,6 +94,21 @@ private slots:
         QCOMPARE(QDir(installed("")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
                  QStringList({"despertar.wav", "despertar.xml", "setup.ini"}));
         for (const QString& name : kDataFiles) QCOMPARE(Read(installed(name)), data.value(name));
+    }
+
+    // IT's /D= in quotes (NSIS takes the rest of the line as the folder): refused with exit
+    // code 1, nothing installed anywhere, nothing registered. Typed in a command prompt, as IT
+    // would, through a batch file.
+    void aQuotedFolderIsRefused() {
+        // Wine's Z: is the root of this machine's files.
+        const QString setup = "Z:" + QString(kSetup).replace('/', '\\');
+        QVERIFY(Write(wine_->prefix() + "/drive_c/instalar.bat",
+                      "@\"" + setup.toUtf8() + "\" /S /D=\"C:\\Tres mon\"\r\n"));
+        QCOMPARE(wine({"cmd", "/c", "C:\\instalar.bat"}), 1);
+        QVERIFY(registry().isEmpty());
+        QDirIterator it(wine_->prefix() + "/drive_c", {"tresmon.exe"}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        QVERIFY2(!it.hasNext(), "installed somewhere");
     }
 
     // An install over an earlier one replaces the program and keeps the data files.

@@ -599,10 +599,13 @@ TEST(PosixPlatform, ALockIsOneProcessesAndFreeOnceItsHolderIsKilled) {
 }
 
 // Two processes appending to one record at once (two copies of the program): every line lands
-// whole, none torn or mixed into another, and the header comes once, first.
+// whole, none torn or mixed into another, after the line a crash cut short (ended first), and
+// the header is not written again.
 TEST(PosixPlatform, AppendsOfTwoProcessesLandWholeOneAfterTheOther) {
     TempFolder folder;
     const std::string path = folder.file("registro.csv");
+    // A line a crash cut short: the first append ends it before its own.
+    folder.write("registro.csv", "HEADER\r\ncortada");
     constexpr int kLinhas = 300;
     std::vector<pid_t> writers;
     for (const char letter : {'a', 'b'}) {
@@ -629,7 +632,9 @@ TEST(PosixPlatform, AppendsOfTwoProcessesLandWholeOneAfterTheOther) {
     std::istringstream in(folder.read("registro.csv"));
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
-    EXPECT_EQ(line, "HEADER\r");
+    EXPECT_EQ(line, "HEADER\r") << "the header again";
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line, "cortada") << "the cut line joined to the next";
     std::map<char, int> next{{'a', 0}, {'b', 0}};
     int lines = 0;
     while (std::getline(in, line)) {

@@ -368,6 +368,72 @@ TEST(WindowsPlatform, TwoCopiesSavingAtOnceNeverFail) {
     EXPECT_FALSE(LeftATemporaryFile(folder));
 }
 
+// A lock file's lock is one process's at a time; another waits up to its wait and is refused
+// with the reason; a holder ended outright (Task Manager's "End task") leaves it free at once.
+TEST(WindowsPlatform, ALockIsOneProcessesAndFreeOnceItsHolderIsKilled) {
+    TempFolder folder;
+    const std::string path = folder.file("despertar.xml.lock");
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::wstring command =
+        L"\"" + Wide(Folder() + "tresmon_lock_holder.exe") + L"\" \"" + Wide(path) + L"\"";
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &si, &pi));
+    // Read without the lock, as the 12-second look does.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (folder.read("despertar.xml.lock") != "held" && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(folder.read("despertar.xml.lock"), "held");
+    platform::WindowsPlatform windows;
+    std::string reason;
+    EXPECT_EQ(windows.lockFile(path, 300, reason), nullptr) << "two holders at once";
+    EXPECT_EQ(reason, "o arquivo está em uso por outra cópia do programa");
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, 20000);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    const auto lock = windows.lockFile(path, 2000, reason);
+    ASSERT_NE(lock, nullptr) << "the ended holder's lock stayed: " << reason;
+    EXPECT_EQ(lock->contents(), "held");
+    EXPECT_TRUE(lock->setContents("7"));
+    EXPECT_EQ(lock->contents(), "7");
+}
+
+// Two copies appending to one record at once: every line lands whole, and the header once.
+TEST(WindowsPlatform, AppendsOfTwoCopiesLandWholeOneAfterTheOther) {
+    TempFolder folder;
+    const std::string path = folder.file("registro.csv");
+    std::atomic<int> failures{0};
+    const auto append = [&](char letter) {
+        platform::WindowsPlatform copy;
+        for (int i = 0; i < 200; ++i) {
+            std::string reason;
+            if (!copy.appendToFile(
+                    path, "HEADER\r\n",
+                    std::string(1, letter) + ";" + std::string(6000, letter) + "\r\n", reason))
+                ++failures;
+            // A desk's pace, far above it still: a copy appends when something happens.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    };
+    std::thread one(append, 'a'), two(append, 'b');
+    one.join();
+    two.join();
+    EXPECT_EQ(failures, 0);
+    const std::string content = folder.read("registro.csv");
+    ASSERT_EQ(content.rfind("HEADER\r\n", 0), 0u);
+    std::size_t at = 8, lines = 0;
+    while (at < content.size()) {
+        const char letter = content[at];
+        const std::string whole = std::string(1, letter) + ";" + std::string(6000, letter) + "\r\n";
+        ASSERT_EQ(content.compare(at, whole.size(), whole), 0) << "line " << lines << " torn";
+        at += whole.size();
+        ++lines;
+    }
+    EXPECT_EQ(lines, 400u);
+}
+
 // The read-only attribute refuses a save, whatever the rename would do.
 TEST(WindowsPlatform, ReplaceRefusesAReadOnlyFile) {
     TempFolder folder;
