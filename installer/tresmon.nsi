@@ -1,6 +1,8 @@
 ; The desk's installer: the deploy folder into a folder the desk's user can write (the program
 ; keeps its files beside itself), a Start-menu shortcut, an optional start at logon, and an
-; uninstaller registered for this user. Data files are never touched by install or uninstall.
+; uninstaller registered for this user, or, "Para todos os usuários deste computador" (/TODOS
+; when silent; an administrator's), into a folder every user may write, with the shortcuts and
+; the uninstaller for all users. Data files are never touched by install or uninstall.
 ; Each install leaves the list of its files in the folder (${LIST}): the next install removes
 ; the files of that list before it puts its own, and the uninstaller removes what the list
 ; names, so no file of an earlier version is ever left behind.
@@ -8,7 +10,9 @@
 ;          -DUNINSTALL=<uninstall.exe, from uninstall.nsi> -DICON=<icon> tresmon.nsi
 Unicode true
 Target amd64-unicode
-RequestExecutionLevel user
+; An administrator is asked for the rights at the start (needed only "Para todos os usuários
+; deste computador"); anyone else installs for themselves without being asked.
+RequestExecutionLevel highest
 SetCompressor /SOLID lzma
 
 !include "MUI2.nsh"
@@ -16,6 +20,7 @@ SetCompressor /SOLID lzma
 !include "FileFunc.nsh"
 !include "TextFunc.nsh"
 !include "WordFunc.nsh"
+!include "nsDialogs.nsh"
 
 !define NAME "Tresmon"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tresmon"
@@ -44,6 +49,7 @@ VIAddVersionKey /LANG=1046 "LegalCopyright" "Tresmon"
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "O programa será removido desta pasta. Os dados do balcão ficam: setup.ini, despertar.xml e despertar.wav não são apagados."
 
 !insertmacro MUI_PAGE_WELCOME
+Page custom PaginaModo PaginaModoSair
 !define MUI_PAGE_CUSTOMFUNCTION_LEAVE LeaveDirectory
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
@@ -78,6 +84,12 @@ VIAddVersionKey /LANG=1046 "LegalCopyright" "Tresmon"
     ${EndIf}
 !macroend
 
+Var Todos        ; 1: for every user of the computer
+Var Admin        ; "Admin" when this user may install for everyone
+Var DirInicial   ; the folder before a mode was chosen: /D='s, or the registered one
+Var RadioEu
+Var RadioTodos
+
 Function .onInit
   ; /D= takes the rest of the line as it is: quotes would make a folder name Windows refuses,
   ; and the files would go elsewhere. Refused, with the way to write it; silent: exit 1.
@@ -95,7 +107,134 @@ Function .onInit
     IntOp $0 $0 + 1
     Goto quote
   unquoted:
+  StrCpy $DirInicial $INSTDIR
+  UserInfo::GetAccountType
+  Pop $Admin
+  StrCpy $Todos 0
+  ; An install for everyone is upgraded as one.
+  ReadRegStr $R2 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R2 != ""
+  ${AndIf} $Admin == "Admin"
+    StrCpy $Todos 1
+  ${EndIf}
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/TODOS" $R1
+  ${IfNot} ${Errors}
+    ${If} $Admin != "Admin"
+      IfSilent 0 +3
+        SetErrorLevel 3
+        Quit
+      MessageBox MB_OK|MB_ICONSTOP "Instalar para todos os usuários deste computador pede direitos de administrador."
+      Quit
+    ${EndIf}
+    StrCpy $Todos 1
+  ${EndIf}
+  Call AplicarModo
   !insertmacro REFUSE_WHILE_RUNNING
+FunctionEnd
+
+; The shortcuts, the uninstall entry and the default folder of the mode chosen. A folder given
+; with /D= stays as given.
+Function AplicarModo
+  ${If} $Todos == 1
+    SetShellVarContext all
+  ${Else}
+    SetShellVarContext current
+  ${EndIf}
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $DirInicial != "$LOCALAPPDATA\Programs\Tresmon"
+  ${AndIf} $DirInicial != $0
+    StrCpy $INSTDIR $DirInicial
+    Return
+  ${EndIf}
+  ${If} $Todos == 1
+    ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    ${If} $0 == ""
+      StrCpy $0 "$APPDATA\Tresmon"  ; C:\ProgramData\Tresmon
+    ${EndIf}
+  ${ElseIf} $0 == ""
+    StrCpy $0 "$LOCALAPPDATA\Programs\Tresmon"
+  ${EndIf}
+  StrCpy $INSTDIR $0
+FunctionEnd
+
+Function PaginaModo
+  !insertmacro MUI_HEADER_TEXT "Quem usa o programa" "Uma conta do Windows, ou todas as deste computador."
+  nsDialogs::Create 1018
+  Pop $0
+  ${NSD_CreateRadioButton} 0 0 100% 12u "Somente para mim"
+  Pop $RadioEu
+  ${NSD_CreateRadioButton} 0 20u 100% 12u "Para todos os usuários deste computador"
+  Pop $RadioTodos
+  ${NSD_CreateLabel} 12u 34u -12u 48u "Para uma recepção onde mais de uma conta do Windows usa o computador: o programa e os dados do balcão ficam numa pasta que todos podem gravar, e o programa inicia para cada um. Pede direitos de administrador."
+  Pop $0
+  ${If} $Admin != "Admin"
+    EnableWindow $RadioTodos 0
+  ${EndIf}
+  ${If} $Todos == 1
+    ${NSD_Check} $RadioTodos
+  ${Else}
+    ${NSD_Check} $RadioEu
+  ${EndIf}
+  nsDialogs::Show
+FunctionEnd
+
+Function PaginaModoSair
+  ${NSD_GetState} $RadioTodos $0
+  ${If} $0 == ${BST_CHECKED}
+    StrCpy $Todos 1
+  ${Else}
+    StrCpy $Todos 0
+  ${EndIf}
+  Call AplicarModo
+FunctionEnd
+
+; Installed for everyone over a copy of this user's own: that copy's program goes (its
+; shortcuts and uninstall entry too), so only one starts; its data files stay where they are,
+; and are copied to the new folder only when asked (/MOVERDADOS when silent). Either way the
+; desk is told where they are.
+Function DeixarCopiaPropria
+  ${If} $Todos != 1
+    Return
+  ${EndIf}
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "" done
+  StrCmp $0 $INSTDIR done
+  IfFileExists "$0\tresmon.exe" 0 done
+  StrCpy $1 0
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/MOVERDADOS" $R1
+  ${IfNot} ${Errors}
+    StrCpy $1 1
+  ${EndIf}
+  ${IfNot} ${Silent}
+    MessageBox MB_YESNO|MB_ICONQUESTION "Os dados do balcão desta conta (setup.ini, despertar.xml e despertar.wav) estão em $0.$\r$\n$\r$\nCopiá-los para $INSTDIR, onde todos os usuários os usarão?" IDNO +2
+      StrCpy $1 1
+  ${EndIf}
+  ${If} $1 == 1
+    !insertmacro COPY_DATA_FILE "setup.ini"
+    !insertmacro COPY_DATA_FILE "despertar.xml"
+    !insertmacro COPY_DATA_FILE "despertar.wav"
+    DetailPrint "Dados do balcão copiados de $0 para $INSTDIR (ficam também em $0)."
+  ${Else}
+    DetailPrint "Os dados do balcão continuam em $0; $INSTDIR começa sem eles."
+    ${IfNot} ${Silent}
+      MessageBox MB_OK|MB_ICONINFORMATION "Os dados do balcão continuam em $0. A instalação para todos os usuários, em $INSTDIR, começa sem eles."
+    ${EndIf}
+  ${EndIf}
+  Push $0
+  Call RemoveListed
+  Delete "$0\${UNINSTALLER}"
+  Delete "$0\desinstalar.exe"
+  Delete "$0\uninstall.exe"
+  SetShellVarContext current
+  Delete "$SMPROGRAMS\${NAME}.lnk"
+  Delete "$SMSTARTUP\${NAME}.lnk"
+  SetShellVarContext all
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  done:
 FunctionEnd
 
 ; Removes what the list in a folder names: its files, then its folders when empty, then the
@@ -143,7 +282,7 @@ FunctionEnd
 
 ; Another folder than the one the program is registered in: asked once whether to move it.
 Function LeaveDirectory
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   StrCmp $0 "" done
   StrCmp $0 $INSTDIR done
   IfFileExists "$0\tresmon.exe" 0 done
@@ -155,7 +294,7 @@ FunctionEnd
 ; The program moves from the registered folder to this one: the desk's data files come along
 ; (unless this folder has its own), the program's files there go.
 Function MoveFromRegisteredFolder
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ReadRegStr $0 SHCTX "${UNINSTALL_KEY}" "InstallLocation"
   StrCmp $0 "" done
   StrCmp $0 $INSTDIR done
   IfFileExists "$0\tresmon.exe" 0 done
@@ -187,6 +326,10 @@ Function un.onInit
     RMDir "$INSTDIR"
     Quit
   running:
+  ; Installed for every user: their shortcuts and the machine's uninstall entry.
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 $INSTDIR 0 +2
+    SetShellVarContext all
   !insertmacro REFUSE_WHILE_RUNNING
 FunctionEnd
 
@@ -194,6 +337,7 @@ Section "Programa" SecPrograma
   SectionIn RO
   SetOutPath "$INSTDIR"
   Call MoveFromRegisteredFolder
+  Call DeixarCopiaPropria
   ; What an earlier version put here goes first, so none of its files outlive it.
   Push "$INSTDIR"
   Call RemoveListed
@@ -205,17 +349,23 @@ Section "Programa" SecPrograma
   WriteUninstaller "$INSTDIR\${UNINSTALLER}"
   File "/oname=uninstall.exe" "${UNINSTALL}"
   CreateShortCut "$SMPROGRAMS\${NAME}.lnk" "$INSTDIR\tresmon.exe" "" "$INSTDIR\tresmon.exe" 0
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${NAME} - Gerente de Aplicativos"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${NAME}"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tresmon.exe"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
-  WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoModify" 1
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "NoRepair" 1
+  ${If} $Todos == 1
+    ; Every user's copy replaces the files (a rename over them), which the folder's own
+    ; inherited rights would allow only to the one who made each.
+    nsExec::Exec '"$SYSDIR\icacls.exe" "$INSTDIR" /grant *S-1-5-32-545:(OI)(CI)M'
+    Pop $0
+  ${EndIf}
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayName" "${NAME} - Gerente de Aplicativos"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "Publisher" "${NAME}"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\tresmon.exe"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr SHCTX "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "NoRepair" 1
   ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
-  WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
+  WriteRegDWORD SHCTX "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
 Section "Iniciar com o Windows" SecInicio
@@ -239,5 +389,5 @@ Section "Uninstall"
   IfErrors +2 0
     Exec '"$EXEPATH" /S /APAGAR=$R1 _?=$INSTDIR'
   RMDir "$INSTDIR"
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  DeleteRegKey SHCTX "${UNINSTALL_KEY}"
 SectionEnd

@@ -229,7 +229,7 @@ bool PosixPlatform::appendToFile(const std::string& path, const std::string& hea
     if (st.st_size == 0)
         lead = header;
     else if (::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
-        lead = "\n";
+        lead.push_back('\n');  // not `= "\n"`: GCC 12 warns wrongly at -O3
     // What did go in is cut off again: a refused write leaves no half line, and one written
     // again later is not there twice.
     const auto refuse = [&](int error) {

@@ -215,7 +215,8 @@ bool WindowsPlatform::appendToFile(const std::string& path, const std::string& h
             at.OffsetHigh = static_cast<DWORD>((size.QuadPart - 1) >> 32);
             char last = '\n';
             DWORD n = 0;
-            if (ReadFile(file, &last, 1, &n, &at) && n == 1 && last != '\n') lead = "\n";
+            // push_back, not `= "\n"`: GCC 12 warns wrongly at -O3.
+            if (ReadFile(file, &last, 1, &n, &at) && n == 1 && last != '\n') lead.push_back('\n');
         }
         const std::string all = lead + bytes;
         DWORD written = 0;

@@ -111,6 +111,50 @@ private slots:
         QVERIFY2(!it.hasNext(), "installed somewhere");
     }
 
+    // IT's install for every account of the desk, silent (/TODOS, no folder given): into a
+    // folder every user may write (C:\ProgramData\Tresmon), the shortcuts in every user's Start
+    // menu and Startup, the uninstall entry the machine's. Over this user's own install, that
+    // one's program, shortcuts and entry go; its data files stay where they were, and come
+    // along only when asked (/MOVERDADOS). Uninstalled silently, the data stays.
+    void anInstallForEveryUserOfTheComputer() {
+        const QString todos = wine_->prefix() + "/drive_c/ProgramData/Tresmon/";
+        const QString machineKey = QString(kUninstallKey).replace("HKCU", "HKLM");
+        for (const bool moverDados : {false, true}) {
+            qInfo("/MOVERDADOS: %s", moverDados ? "yes" : "no");
+            QCOMPARE(install(), 0);  // this user's own, in C:\Tresmon
+            const auto data = writeData();
+            QStringList args{kSetup, "/S", "/TODOS"};
+            if (moverDados) args << "/MOVERDADOS";
+            QCOMPARE(wine(args), 0);
+            QCOMPARE(Read(todos + "tresmon.exe"), Read(TRESMON_WINDOWS_APP "/deploy/tresmon.exe"));
+            QVERIFY(registry().isEmpty());
+            QVERIFY2(registry(machineKey).contains("C:\\ProgramData\\Tresmon\\uninstall.exe"),
+                     qPrintable(registry(machineKey)));
+            QVERIFY2(findShortcuts().isEmpty(), qPrintable(findShortcuts().join(", ")));
+            const QStringList forAll = findShortcuts(wine_->prefix() + "/drive_c/ProgramData");
+            QCOMPARE(forAll.size(), 2);
+            for (const QString& shortcut : forAll)
+                QVERIFY(Read(shortcut).contains("C:\\ProgramData\\Tresmon\\tresmon.exe"));
+            // The first folder keeps the desk's data, and only that.
+            QCOMPARE(QDir(installed("")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+                     QStringList({"despertar.wav", "despertar.xml", "setup.ini"}));
+            for (const QString& name : kDataFiles) {
+                QCOMPARE(Read(installed(name)), data.value(name));
+                QCOMPARE(QFile::exists(todos + name), moverDados);
+                if (moverDados) QCOMPARE(Read(todos + name), data.value(name));
+            }
+
+            QCOMPARE(wine({"C:\\ProgramData\\Tresmon\\uninstall.exe", "/S"}), 0);
+            QVERIFY(registry(machineKey).isEmpty());
+            QVERIFY(findShortcuts(wine_->prefix() + "/drive_c/ProgramData").isEmpty());
+            QVERIFY(!QFile::exists(todos + "tresmon.exe"));
+            for (const QString& name : kDataFiles)
+                if (moverDados) QCOMPARE(Read(todos + name), data.value(name));
+            for (const QString& name : kDataFiles) QFile::remove(todos + name);
+            for (const QString& name : kDataFiles) QFile::remove(installed(name));
+        }
+    }
+
     // An install over an earlier one replaces the program and keeps the data files.
     void anUpgradeReplacesTheProgramAndKeepsTheData() {
         QCOMPARE(install(), 0);
@@ -291,18 +335,18 @@ private:
     QString installed(const QString& name) const {
         return wine_->prefix() + "/drive_c/Tresmon/" + name;
     }
-    QStringList findShortcuts() const {
+    QStringList findShortcuts(const QString& under = {}) const {
         QStringList found;
-        QDirIterator it(wine_->prefix() + "/drive_c/users", {"Tresmon.lnk"}, QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(under.isEmpty() ? wine_->prefix() + "/drive_c/users" : under,
+                        {"Tresmon.lnk"}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) found << it.next();
         return found;
     }
     // The uninstall entry as `reg query` prints it; empty when there is none.
-    QString registry() const {
+    QString registry(const QString& key = kUninstallKey) const {
         QProcess p;
         p.setProcessEnvironment(wine_->environment());
-        p.start(WineDesk::wine(), {"reg", "query", kUninstallKey});
+        p.start(WineDesk::wine(), {"reg", "query", key});
         p.waitForFinished(60000);
         return p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
     }

@@ -77,7 +77,7 @@ bool FakePlatform::appendToFile(const std::string& path, const std::string& head
     if (const std::optional<std::string> held = ReadWhole(path); !held || held->empty())
         lead = header;
     else if (held->back() != '\n')
-        lead = "\n";
+        lead.push_back('\n');  // not `= "\n"`: GCC 12 warns wrongly at -O3
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out << lead << bytes;
     out.close();

@@ -89,8 +89,7 @@ TEST(CadProcessoLogic, TwoCopiesSavesEqualTheirChangesOneAfterTheOther) {
     for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u}) {
         std::mt19937 rng(seed);
         const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-        Rows inicial;
-        for (int i = 0; i < 5; ++i) inicial.push_back("p" + std::to_string(i));
+        const Rows inicial{"p0", "p1", "p2", "p3", "p4"};
         const auto editar = [&](Rows rows, char letra) {
             for (int k = 0; k < 4; ++k) {
                 if (pick(2) == 0 && !rows.empty() && !rows[0].empty()) {
