@@ -91,13 +91,15 @@ Var RadioEu
 Var RadioTodos
 
 Function .onInit
-  ; /D= takes the rest of the line as it is: quotes would make a folder name Windows refuses,
-  ; and the files would go elsewhere. Refused, with the way to write it; silent: exit 1.
+  ; /D= takes the rest of the line as it is: in quotes, NSIS finds no such folder and installs
+  ; into its default one, saying nothing. Refused, with the way to write it; silent: exit 1.
+  ; The line as it was given: NSIS has cut /D= off its own copy.
+  System::Call 'kernel32::GetCommandLineW() t .r1'
   StrCpy $0 0
   quote:
-    StrCpy $1 $INSTDIR 1 $0
-    StrCmp $1 "" unquoted
-    StrCmp $1 '"' 0 notquote
+    StrCpy $2 $1 4 $0
+    StrCmp $2 "" unquoted
+    StrCmp $2 '/D="' 0 notquote
       IfSilent 0 +3
         SetErrorLevel 1
         Quit

@@ -149,15 +149,16 @@ bool WindowsPlatform::replaceFile(const std::string& path, const std::string& by
 namespace {
 
 // A byte far past any lock file's content: the lock covers it alone, so the content stays
-// readable to a look that takes no lock.
-constexpr DWORD kLockedByteHigh = 0x40000000;
+// readable to a look that takes no lock. Below 2 GiB, where every file system (and Wine, which
+// passes the lock on to the host's) takes a lock.
+constexpr DWORD kLockedByte = 0x7FFFFFF0;
 
 class WindowsFileLock : public FileLock {
 public:
     explicit WindowsFileLock(HANDLE file) : file_(file) {}
     ~WindowsFileLock() override {
         OVERLAPPED at{};
-        at.OffsetHigh = kLockedByteHigh;
+        at.Offset = kLockedByte;
         UnlockFileEx(file_, 0, 1, 0, &at);
         CloseHandle(file_);
     }
@@ -251,7 +252,7 @@ std::unique_ptr<FileLock> WindowsPlatform::lockFile(const std::string& path, int
     }
     for (;;) {
         OVERLAPPED at{};
-        at.OffsetHigh = kLockedByteHigh;
+        at.Offset = kLockedByte;
         if (LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
             return std::make_unique<WindowsFileLock>(file);
         const DWORD error = GetLastError();

@@ -266,22 +266,23 @@ private slots:
         setup.start(WineDesk::wine(), {kSetup, "/D=C:\\Tresmon"});
         QVERIFY(setup.waitForStarted(5000));
         answerPages({{"1-boas-vindas", "Bem-vindo ao Instalador"},
-                     {"2-pasta", "Escolha o Local da Instalação"},
-                     {"3-componentes", "Escolher Componentes"},
-                     {"4-concluido", "Completando a instalação"}},
+                     {"2-quem-usa", "Para todos os usuários deste computador"},
+                     {"3-pasta", "Escolha o Local da Instalação"},
+                     {"4-componentes", "Escolher Componentes"},
+                     {"5-concluido", "Completando a instalação"}},
                     "Return");
         if (QTest::currentTestFailed()) return;
         QVERIFY(setup.waitForFinished(60000));
         QCOMPARE(setup.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(wine_->trayIcon().has_value(), 40000);  // "Iniciar agora"
-        shoot("5-programa-iniciado");
+        shoot("6-programa-iniciado");
 
         // Again while the program runs: the installer says so and offers to try again.
         QProcess again;
         again.setProcessEnvironment(wine_->environment());
         again.start(WineDesk::wine(), {kSetup});
         QVERIFY(again.waitForStarted(5000));
-        answerPages({{"6-em-execucao", "está em execução"}}, "Escape");  // "Cancelar"
+        answerPages({{"7-em-execucao", "está em execução"}}, "Escape");  // "Cancelar"
         if (QTest::currentTestFailed()) return;
         QVERIFY(again.waitForFinished(30000));
         QVERIFY(QFile::exists(installed("tresmon.exe")));
@@ -293,8 +294,8 @@ private slots:
         uninstall.setProcessEnvironment(wine_->environment());
         uninstall.start(WineDesk::wine(), {"C:\\Tresmon\\uninstall.exe"});
         QVERIFY(uninstall.waitForStarted(5000));
-        answerPages({{"7-desinstalar", "Desinstalar o Tresmon"},
-                     {"8-desinstalado", "Desinstalação Completa"}},
+        answerPages({{"8-desinstalar", "Desinstalar o Tresmon"},
+                     {"9-desinstalado", "Desinstalação Completa"}},
                     "Return");
         if (QTest::currentTestFailed()) return;
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(installed("tresmon.exe")), 30000);

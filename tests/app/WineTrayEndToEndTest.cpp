@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -386,6 +387,57 @@ private slots:
         const QByteArray file = folder_->read("despertar.xml");
         QVERIFY2(file.count("DesApto=\"503\"") == 1 && file.count("<ROW ") == 3, file.constData());
         QVERIFY(!wine_->window("tresmon"));
+    }
+
+    // Two Windows accounts at one desk: two copies of the program, each in a session (a Wine
+    // prefix, with its own server) and on a display of its own, over one folder. A call typed
+    // at the first rings at the second too, at its minute, a box on each display; the file
+    // keeps both calls, each given, none erased by the other copy's save.
+    void twoCopiesInTwoSessionsShareOneFolder() {
+        const QDateTime minute = desk::MinuteWithRoom(10).addSecs(120);
+        QVERIFY(folder_->write("despertar.xml", CallsFile({{minute, "305"}})));
+        start();
+        if (QTest::currentTestFailed()) return;
+        VirtualDesk otherDisplay(VirtualDesk::NotificationArea::OwnDesktop);
+        QVERIFY2(otherDisplay.error().isEmpty(), qPrintable(otherDisplay.error()));
+        WineDesk other(otherDisplay, TRESMON_WINE_PREFIX, TRESMON_WINE_LISTER);
+        QVERIFY2(other.error().isEmpty(), qPrintable(other.error()));
+        QProcess second;
+        second.setProcessEnvironment(other.environment());
+        second.setWorkingDirectory(folder_->path());
+        second.setProcessChannelMode(QProcess::ForwardedChannels);
+        second.start(WineDesk::wine(), {folder_->path("tresmon.exe")});
+        QVERIFY(second.waitForStarted(5000));
+        const auto endSecond = qScopeGuard([&] {
+            second.kill();
+            second.waitForFinished(5000);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(other.trayIcon().has_value(), kStart);
+
+        QVERIFY2(chooseFromTray("d"), "no menu on the tray icon");
+        QTRY_VERIFY_WITH_TIMEOUT(wine_->window(kEditorDespertador), 60000);
+        const auto editor = wine_->window(kEditorDespertador);
+        QVERIFY(editor && wine_->keyboardTo(*editor));
+        display_->key("Return");
+        display_->type(minute.toString(QStringLiteral("HHmm")));
+        display_->key("Return");
+        display_->type("777");
+        display_->key("alt+i");
+        QTRY_VERIFY_WITH_TIMEOUT(folder_->read("despertar.xml").contains("DesApto=\"777\""), 60000);
+        QVERIFY2(QDateTime::currentDateTime() < minute.addSecs(-15), "typed too late to tell");
+
+        const auto rang = [](const WineDesk& d) {
+            return d.window("Despertar Apto 305") && d.window("Despertar Apto 777");
+        };
+        const qint64 until = QDateTime::currentDateTime().msecsTo(minute) + 90000;
+        QVERIFY2(QTest::qWaitFor([&] { return rang(*wine_) && rang(other); }, until),
+                 "a copy did not ring both calls");
+        shoot("both-rang");
+        QTRY_COMPARE_WITH_TIMEOUT(folder_->read("despertar.xml").count("DesStatus=\"1\""), 2,
+                                  60000);
+        QCOMPARE(folder_->read("despertar.xml").count("<ROW "), 2);
+        QCOMPARE(program_->state(), QProcess::Running);
+        QCOMPARE(second.state(), QProcess::Running);
     }
 
     // A batch file that starts the desk's program and ends, listed before one that counts the
