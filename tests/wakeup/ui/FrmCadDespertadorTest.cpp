@@ -598,6 +598,49 @@ private slots:
         QCOMPARE(cds_->FieldByName("DesStatus").AsInteger(), 0);
     }
 
+    // Another copy of the program (another account's session) saves while a call is being
+    // edited here: its new call shows at the next look at the file, the call being edited
+    // stays hidden with the clerk's typing; the save of that edit, the call having been
+    // changed there meanwhile, is refused with the call named, and the grid shows the call as
+    // the other copy left it.
+    void anotherCopysSaveWhileEditing() {
+        AddCalls();
+        Open();
+        SetCurrent(1);
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Yes));
+        Editar()->trigger();
+        QCOMPARE(edtApto()->text(), QStringLiteral("B"));
+        mskHora()->setText("13:00");
+
+        platform::FakePlatform otherFake;
+        otherFake.exePath = fake_->exePath;
+        CallsFile other(otherFake);
+        std::unique_ptr<TClientDataSet> otherTable;
+        other.Carregar(otherTable);
+        AddCall(*otherTable, other, {kHoje, "11:30", "D", "", ""});
+        QVERIFY(arquivo_->Atualizar(*cds_));  // the 12-second look
+        QCOMPARE(Rows(), 3);
+        QCOMPARE(Cell(0, cCOL_APTO), QStringLiteral("A"));
+        QCOMPARE(Cell(1, cCOL_APTO), QStringLiteral("D"));
+        QCOMPARE(Cell(2, cCOL_APTO), QStringLiteral("C"));  // B still being edited
+        QCOMPARE(mskHora()->text(), QStringLiteral("13:00"));
+
+        EditarRegistro(*otherTable, other, 2, {kHoje, "12:00", "B", "", "mudou lá"});
+        answers.then(ModalAnswers::click(QMessageBox::Ok));
+        btnIncluir()->click();
+        QCOMPARE(answers.texts.size(), 2);
+        QVERIFY2(answers.texts[1].contains("Apto B") || answers.texts[1].contains("apto B"),
+                 qPrintable(answers.texts[1]));
+        QVERIFY2(answers.texts[1].contains("foi alterado em outra cópia do programa"),
+                 qPrintable(answers.texts[1]));
+        QCOMPARE(Rows(), 4);
+        CheckMirrorsTable();
+        QCOMPARE(Cell(2, cCOL_HORA), QStringLiteral("12:00"));
+        QCOMPARE(Cell(2, cCOL_OBS), QStringLiteral("mudou lá"));
+        QVERIFY(!QString::fromStdString(folder_->read("despertar.xml")).contains("13:00"));
+    }
+
     void closingDuringAnEditChangesNothing() {
         AddCalls();
         Open();

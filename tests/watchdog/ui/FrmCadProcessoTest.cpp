@@ -245,6 +245,24 @@ private slots:
         QCOMPARE(FileNameEdit::StartFolder(""), QString());
     }
 
+    // Another account's copy of the program stores the list while this editor is open: the
+    // closing keeps the program it added and the removal it made, and adds and removes what
+    // the clerk here did.
+    void theClosingKeepsWhatAnotherCopyStoredMeanwhile() {
+        Store("/a|/b|/c");
+        Open();
+        edtCaminhoExecutavel()->setText("/aqui");
+        btnIncluir()->click();
+        SetCurrent(0);
+        ModalAnswers answers;
+        answers.then(ModalAnswers::click(QMessageBox::Yes));
+        Child<QAction>(form_.get(), "popExcluir")->trigger();  // /a goes here
+        QCOMPARE(GridRows(), (Rows{"/b", "/c", "/aqui"}));
+        Store("/a|/b|/la");  // there: /c removed, /la added
+        Close();
+        QCOMPARE(Stored(), QStringLiteral("/b|/la|/aqui"));
+    }
+
     void aFailedWriteAtClosingAsksBeforeClosing() {
         Store("/a");
         Open();
