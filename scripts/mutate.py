@@ -5,7 +5,8 @@ are built and run, and the fault is taken back. Reports each as caught or not ca
 The faults are listed in tests/mutations.tsv, one a line, tab-separated:
     file  text-to-change  replacement  ctest-regex  what-it-breaks
 The text must occur exactly once in the file. A fault in installer/ rebuilds the installer too
-(the Windows program must have been built: scripts/build-windows-program.sh). A fault made of
+(the Windows program must have been built: scripts/build-windows-program.sh); one in the
+Windows resources or back end rebuilds the Windows program, then the installer. A fault made of
 several changes lists each on a line of its own, the ctest column "+" on all but the last. "\\n" and "\\t" in the two texts stand for a
 line break and a tab. Lines starting with "#" are comments.
 
@@ -62,6 +63,11 @@ def check(path):
     return 1 if stale else 0
 
 
+def windows_program(name):
+    """Whether a change of this file reaches only the Windows program (and its installer)."""
+    return name.startswith(("app/tresmon.rc", "platform/windows/"))
+
+
 def stop(signum, frame):
     raise KeyboardInterrupt  # the fault in hand is taken back on the way out
 
@@ -112,7 +118,10 @@ def main():
                 with open(os.path.join(ROOT, name), "w", encoding="utf-8") as f:
                     f.write(text)
             code, output = run(["cmake", "--build", args.build], ROOT, 1800)
-            if code == 0 and any(n.startswith("installer/") for n in names):
+            if code == 0 and any(windows_program(n) for n in names):
+                code, output = run([os.path.join(ROOT, "scripts", "build-windows-program.sh")],
+                                   ROOT, 3600)
+            if code == 0 and any(n.startswith("installer/") or windows_program(n) for n in names):
                 code, output = run([os.path.join(ROOT, "scripts", "build-windows-installer.sh")],
                                    ROOT, 1800)
             if code != 0:
@@ -129,7 +138,9 @@ def main():
         print(f"[{number}] {verdict:28} {label}: {breaks} ({time.time() - started:.0f} s)",
               flush=True)
     run(["cmake", "--build", args.build], ROOT, 1800)  # back to the tree as it is
-    if any(r[1].startswith("installer/") for r in results):
+    if any(windows_program(r[1]) for r in results):
+        run([os.path.join(ROOT, "scripts", "build-windows-program.sh")], ROOT, 3600)
+    if any(r[1].startswith("installer/") or windows_program(r[1]) for r in results):
         run([os.path.join(ROOT, "scripts", "build-windows-installer.sh")], ROOT, 1800)
 
     caught = sum(1 for r in results if r[3].startswith("caught"))

@@ -16,9 +16,11 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
+#include "base/DateTime.h"
 #include "base/uFuncao.h"
 #include "platform/posix/PosixPlatform.h"
 #include "support/MockClock.h"
@@ -26,6 +28,10 @@
 #include "support/ProcFiles.h"
 #include "support/StartedPrograms.h"
 #include "support/TempFolder.h"
+#include "wakeup/CadDespertadorLogic.h"
+#include "wakeup/CallsFile.h"
+#include "wakeup/Chamada.h"
+#include "wakeup/WakeupTable.h"
 #include "watchdog/ProcessCheck.h"
 
 namespace {
@@ -647,6 +653,57 @@ TEST(PosixPlatform, AppendsOfTwoProcessesLandWholeOneAfterTheOther) {
         ASSERT_EQ(line, whole) << "line " << lines << " torn or mixed";
     }
     EXPECT_EQ(lines, 2 * kLinhas);
+}
+
+// Two copies of the program adding calls at once, 300 each, over one folder (the issue's
+// "the last save wins"): every call is in the file, each with a code of its own.
+TEST(PosixPlatform, TwoCopiesAddingAtOnceLoseNoCall) {
+    TempFolder folder;
+    constexpr int kCalls = 300;
+    std::vector<pid_t> copies;
+    for (const char* room : {"1", "2"}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            PlatformInFolder platform(folder.path());
+            wakeup::CallsFile arquivo(platform);
+            std::unique_ptr<wakeup::TClientDataSet> cds;
+            arquivo.Carregar(cds);
+            for (int i = 0; i < kCalls; ++i) {
+                try {
+                    wakeup::IncluirRepetido(
+                        *cds, arquivo,
+                        {EncodeDate(2030, 1, 1) + i % 30, "07:00", std::string(room), "", ""},
+                        EncodeDate(2030, 1, 1) + i % 30);
+                } catch (const std::exception&) {
+                    ::_exit(1);
+                }
+                if (i % 7 == 0) arquivo.Atualizar(*cds);
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        copies.push_back(child);
+    }
+    for (const pid_t child : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save was refused";
+    }
+    PlatformInFolder platform(folder.path());
+    std::unique_ptr<wakeup::TClientDataSet> cds;
+    wakeup::CriarCDSDespertador(cds, platform);
+    ASSERT_EQ(cds->RecordCount(), 2 * kCalls);
+    std::set<int> codes;
+    std::map<std::string, int> rooms;
+    for (int i = 0; i < cds->RecordCount(); ++i) {
+        const wakeup::Chamada c = wakeup::LerChamada(*cds, i);
+        ASSERT_TRUE(c.codigo);
+        codes.insert(*c.codigo);
+        ++rooms[std::string(c.apto)];
+    }
+    EXPECT_EQ(codes.size(), std::size_t{2 * kCalls}) << "a code given twice";
+    EXPECT_EQ(rooms["1"], kCalls);
+    EXPECT_EQ(rooms["2"], kCalls);
 }
 
 // A save writes where the user's file is: through a link (absolute, relative, or to a file yet

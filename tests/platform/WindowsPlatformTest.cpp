@@ -10,8 +10,11 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <thread>
 
+#include "base/DateTime.h"
 #include "base/TextCodec.h"
 #include "base/uFuncao.h"
 #include "platform/windows/WindowsPlatform.h"
@@ -19,6 +22,10 @@
 #include "support/PlatformInFolder.h"
 #include "support/StartedPrograms.h"
 #include "support/TempFolder.h"
+#include "wakeup/CadDespertadorLogic.h"
+#include "wakeup/CallsFile.h"
+#include "wakeup/Chamada.h"
+#include "wakeup/WakeupTable.h"
 #include "watchdog/IniFile.h"
 #include "watchdog/ProcessCheck.h"
 
@@ -432,6 +439,51 @@ TEST(WindowsPlatform, AppendsOfTwoCopiesLandWholeOneAfterTheOther) {
         ++lines;
     }
     EXPECT_EQ(lines, 400u);
+}
+
+// Two copies of the program adding calls at once, 300 each, over one folder (the issue's
+// "the last save wins"): every call is in the file, each with a code of its own.
+TEST(WindowsPlatform, TwoCopiesAddingAtOnceLoseNoCall) {
+    TempFolder folder;
+    constexpr int kCalls = 300;
+    std::atomic<int> refused{0};
+    std::string lastReason;
+    const auto copy = [&](const std::string& room) {
+        PlatformInFolder platform(folder.path());
+        wakeup::CallsFile arquivo(platform);
+        std::unique_ptr<wakeup::TClientDataSet> cds;
+        arquivo.Carregar(cds);
+        for (int i = 0; i < kCalls; ++i) {
+            try {
+                wakeup::IncluirRepetido(*cds, arquivo,
+                                        {EncodeDate(2030, 1, 1) + i % 30, "07:00", room, "", ""},
+                                        EncodeDate(2030, 1, 1) + i % 30);
+            } catch (const std::exception& e) {
+                ++refused;
+                lastReason = e.what();
+            }
+            if (i % 7 == 0) arquivo.Atualizar(*cds);
+        }
+    };
+    std::thread one(copy, "1"), two(copy, "2");
+    one.join();
+    two.join();
+    EXPECT_EQ(refused, 0) << lastReason;
+    PlatformInFolder platform(folder.path());
+    std::unique_ptr<wakeup::TClientDataSet> cds;
+    wakeup::CriarCDSDespertador(cds, platform);
+    ASSERT_EQ(cds->RecordCount(), 2 * kCalls);
+    std::set<int> codes;
+    std::map<std::string, int> rooms;
+    for (int i = 0; i < cds->RecordCount(); ++i) {
+        const wakeup::Chamada c = wakeup::LerChamada(*cds, i);
+        ASSERT_TRUE(c.codigo);
+        codes.insert(*c.codigo);
+        ++rooms[std::string(c.apto)];
+    }
+    EXPECT_EQ(codes.size(), std::size_t{2 * kCalls}) << "a code given twice";
+    EXPECT_EQ(rooms["1"], kCalls);
+    EXPECT_EQ(rooms["2"], kCalls);
 }
 
 // The read-only attribute refuses a save, whatever the rename would do.

@@ -135,6 +135,7 @@ FileStamp FakePlatform::fileStamp(const std::string& path) const {
     if (!bytes) return {};
     FileStamp stamp;
     stamp.exists = true;
+    if (blindStamps) return stamp;
     stamp.size = bytes->size();
     stamp.id = std::hash<std::string>{}(*bytes);
     return stamp;

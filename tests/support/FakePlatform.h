@@ -48,7 +48,8 @@ public:
     // one test); the lock file's bytes are real. `lockRefused` refuses every lock.
     std::unique_ptr<FileLock> lockFile(const std::string& path, int waitMilliseconds,
                                        std::string& reason) override;
-    // The size and the bytes' hash: any change of the bytes changes it.
+    // The size and the bytes' hash: any change of the bytes changes it (but with
+    // blindStamps, as a file system whose times are too coarse for two saves in a row).
     FileStamp fileStamp(const std::string& path) const override;
     std::string computerName() const override { return computer; }
     std::string userName() const override { return user; }
@@ -79,6 +80,7 @@ public:
     bool failReplaceFile = false;        // replaceFile() fails and leaves the file alone
     bool failAppend = false;             // appendToFile() fails: a full disk
     bool lockRefused = false;            // lockFile() fails: another copy holds it
+    bool blindStamps = false;            // fileStamp() tells only that a file is there
     std::string computer = "RECEPCAO-01";
     std::string user = "clerk";
     int filesReplaced = 0;  // successful replaceFile() calls

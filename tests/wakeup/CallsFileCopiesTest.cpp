@@ -255,6 +255,20 @@ TEST(CallsFileCopies, AnEditOfACallChangedOrDeletedElsewhereIsRefused) {
     EXPECT_EQ(Textos(*a.cds), std::vector<std::string>{"1|11/05/2024|06:30|305||0"});
 }
 
+// Where the file system tells two saves apart by nothing (a time too coarse, a file of the
+// same size in the same place), the count of saves in the lock file still does.
+TEST(CallsFileCopies, AnotherCopysSaveIsSeenWhereTheFileLooksTheSame) {
+    TempFolder folder;
+    const std::string exe = folder.file("tresmon");
+    Copia a(exe), b(exe);
+    a.fake.blindStamps = b.fake.blindStamps = true;
+    AddCall(*a.cds, a.arquivo, {kHoje + 1, "07:00", "305", "", ""});
+    EXPECT_TRUE(b.arquivo.Atualizar(*b.cds));
+    EditarRegistro(*a.cds, a.arquivo, 1, {kHoje + 1, "07:00", "306", "", ""});
+    EXPECT_TRUE(b.arquivo.Atualizar(*b.cds));
+    EXPECT_EQ(Textos(*b.cds), std::vector<std::string>{"1|11/05/2024|07:00|306||0"});
+}
+
 // Two tables in one run, as after another copy's save: a row keeps its identity (what its open
 // box and the grid's hidden row know it by) when it is still there, changed or not.
 TEST(CallsFileCopies, RowsKeepTheirIdentityThroughAnotherCopysSave) {

@@ -60,7 +60,7 @@ private slots:
         std::uint64_t hiddenId = 0;
         QString filter;
         for (int step = 0; step < 300; ++step) {
-            switch (pick(8)) {
+            switch (pick(9)) {
                 case 0:
                 case 1: {  // added, and shown in its place
                     AddCall(*cds, t.arquivo,
@@ -100,6 +100,23 @@ private slots:
                     cds->Edit();
                     cds->FieldByName(kCampoHora).SetAsString(pick(2) ? "06:00" : "23:00");
                     cds->Post();
+                    break;
+                }
+                case 7: {  // another copy's save read in: a call added there, maybe one gone
+                    TClientDataSet fresh = *cds;
+                    fresh.Watch(nullptr);  // the grid watches this copy's own table only
+                    fresh.Insert();
+                    fresh.FieldByName(kCampoCodigo).SetAsInteger(1000 + step);
+                    fresh.FieldByName(kCampoData).SetAsDateTime(EncodeDate(2024, 5, 9 + pick(3)));
+                    fresh.FieldByName(kCampoHora).SetAsString(pick(2) ? "07:00" : "09:30");
+                    fresh.FieldByName(kCampoApto).SetAsString(std::to_string(100 + pick(50)));
+                    fresh.FieldByName(kCampoStatus).SetAsInteger(0);
+                    fresh.Post();
+                    if (fresh.RecordCount() > 1 && pick(2)) {
+                        fresh.GotoId(fresh.IdAt(pick(fresh.RecordCount())));
+                        fresh.Delete();
+                    }
+                    cds->TakeRowsOf(std::move(fresh), kCampoCodigo);
                     break;
                 }
                 default:
