@@ -232,6 +232,46 @@ SideBySide MeasureUnsortedLoad(const TClientDataSet& cds, platform::Platform& pl
     return load;
 }
 
+// Two copies over one folder: the 12-second look when nothing changed, beside a bare look at
+// the file's time; reading in another copy's save of one call, beside a plain load of the
+// file into a fresh table (the least a read of it costs).
+void MeasureCopies(platform::Platform& platform) {
+    CallsFile here(platform), there(platform);
+    std::unique_ptr<TClientDataSet> mine, theirs;
+    here.Carregar(mine);
+    there.Carregar(theirs);
+    const std::string path = WakeupFilePath(platform);
+    constexpr int kRuns = 21;
+    const SideBySide look = MedianSideBySide(
+        kRuns, [&] { (void)here.Atualizar(*mine); },
+        [&] { (void)std::filesystem::last_write_time(path); });
+    std::vector<double> readIn, plain, ratios;
+    for (int run = 0; run < kRuns; ++run) {
+        IncluirRepetido(*theirs, there, {static_cast<TDateTime>(50000 + run), "07:00", "9", "", ""},
+                        static_cast<TDateTime>(50000 + run));
+        double start = WallMilliseconds();
+        if (!here.Atualizar(*mine)) std::abort();
+        readIn.push_back(WallMilliseconds() - start);
+        start = WallMilliseconds();
+        std::unique_ptr<TClientDataSet> fresh;
+        CriarCDSDespertador(fresh, platform);
+        plain.push_back(WallMilliseconds() - start);
+        ratios.push_back(readIn.back() / plain.back());
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf(
+        "another copy's look at the file, nothing changed, median: %.4f ms; reference, the "
+        "file's time read: %.4f ms; ratio %.1f\n",
+        look.first, look.second, look.ratio);
+    std::printf(
+        "another copy's save of one call read in (Atualizar), median: %.2f ms; reference, a "
+        "plain load of the file into a fresh table: %.2f ms; ratio %.2f\n",
+        median(readIn), median(plain), median(ratios));
+}
+
 SideBySide Measure(int kCalls) {
     const auto folder = std::filesystem::temp_directory_path() / "tresmon-bench-wakeup";
     std::filesystem::remove_all(folder);
@@ -341,6 +381,7 @@ SideBySide Measure(int kCalls) {
         "  the first check after a change: %.3f ms (one run); reference, one loop finding the "
         "next pending minute: %.3f ms; ratio %.1f\n",
         firstCheck, referenceFirst, firstCheck / referenceFirst);
+    MeasureCopies(platform);
     const SideBySide unsorted = MeasureUnsortedLoad(*cds, platform);
     std::filesystem::remove_all(folder);
     return unsorted;

@@ -1,7 +1,6 @@
 #include "wakeup/ClientDataSet.h"
 
 #include <algorithm>
-#include <map>
 #include <numeric>
 #include <stdexcept>
 
@@ -507,19 +506,21 @@ bool TClientDataSet::TakeRowsOf(TClientDataSet&& fresh, const std::string& keyFi
                        return a.name == b.name && a.type == b.type && a.size == b.size &&
                               a.hasWidth == b.hasWidth;
                    });
-    // This table's rows by key, each taken once; the rows with no key by their values.
-    std::multimap<std::int32_t, std::size_t> byKey;
+    // This table's rows by key (sorted, each taken once); the rows with no key by their values.
+    std::vector<std::pair<std::int32_t, std::size_t>> byKey;
     std::vector<std::size_t> unkeyed;
     const int ownKey = FieldIndex(keyField);
+    byKey.reserve(rows_.size());
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const std::int32_t* key =
             ownKey >= 0 ? std::get_if<std::int32_t>(&rows_[i][static_cast<std::size_t>(ownKey)])
                         : nullptr;
         if (key)
-            byKey.emplace(*key, i);
+            byKey.emplace_back(*key, i);
         else
             unkeyed.push_back(i);
     }
+    std::sort(byKey.begin(), byKey.end());
     std::vector<bool> taken(rows_.size(), false);
     std::vector<std::uint64_t> ids(fresh.rows_.size(), 0);
     bool same = sameFields && fresh.rows_.size() == rows_.size();
@@ -530,7 +531,10 @@ bool TClientDataSet::TakeRowsOf(TClientDataSet&& fresh, const std::string& keyFi
                           : nullptr;
         std::optional<std::size_t> match;
         if (key) {
-            const auto [first, last] = byKey.equal_range(*key);
+            const auto first = std::lower_bound(byKey.begin(), byKey.end(),
+                                                std::pair<std::int32_t, std::size_t>(*key, 0));
+            auto last = first;
+            while (last != byKey.end() && last->first == *key) ++last;
             for (auto it = first; it != last && !match; ++it)
                 if (!taken[it->second] && rows_[it->second] == row) match = it->second;
             for (auto it = first; it != last && !match; ++it)
