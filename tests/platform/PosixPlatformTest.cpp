@@ -31,6 +31,7 @@
 #include "wakeup/CadDespertadorLogic.h"
 #include "wakeup/CallsFile.h"
 #include "wakeup/Chamada.h"
+#include "wakeup/DueCallCheck.h"
 #include "wakeup/WakeupTable.h"
 #include "watchdog/ProcessCheck.h"
 
@@ -704,6 +705,125 @@ TEST(PosixPlatform, TwoCopiesAddingAtOnceLoseNoCall) {
     EXPECT_EQ(codes.size(), std::size_t{2 * kCalls}) << "a code given twice";
     EXPECT_EQ(rooms["1"], kCalls);
     EXPECT_EQ(rooms["2"], kCalls);
+}
+
+// Two copies in two processes, each changing its own rooms' calls at random for a while
+// (adds, edits, deletes, rings, looks at the file) at the same time, with fixed seeds: at the
+// end the file holds exactly what each copy's own changes leave, no code twice, and each
+// copy's table, after a look at the file, is the file.
+TEST(PosixPlatform, TwoCopiesChangingAtOnceKeepEveryChange) {
+    TempFolder folder;
+    std::vector<pid_t> copies;
+    for (const int copia : {1, 2}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            PlatformInFolder platform(folder.path());
+            wakeup::CallsFile arquivo(platform);
+            std::unique_ptr<wakeup::TClientDataSet> cds;
+            arquivo.Carregar(cds);
+            std::mt19937 rng(static_cast<unsigned>(copia));
+            // This copy's calls, by room: the notes as last written, given or not.
+            std::map<std::string, std::pair<std::string, bool>> minhas;
+            const auto codigoDe = [&](const std::string& apto) -> std::optional<int> {
+                for (int i = 0; i < cds->RecordCount(); ++i) {
+                    const wakeup::Chamada c = wakeup::LerChamada(*cds, i);
+                    if (std::string(c.apto) == apto) return c.codigo;
+                }
+                return std::nullopt;
+            };
+            const TDateTime dia = EncodeDate(2030, 1, 1);
+            try {
+                for (int passo = 0, proximo = 0; passo < 400; ++passo) {
+                    const int op = static_cast<int>(rng() % 10);
+                    auto alguma = minhas.begin();
+                    if (!minhas.empty()) std::advance(alguma, rng() % minhas.size());
+                    if (op < 4 || minhas.empty()) {
+                        const std::string apto =
+                            std::to_string(copia) + "-" + std::to_string(proximo++);
+                        wakeup::IncluirRepetido(*cds, arquivo, {dia, "07:00", apto, "", "0"}, dia);
+                        minhas[apto] = {"0", false};
+                    } else if (op < 6) {
+                        const std::string obs = std::to_string(passo);
+                        if (!wakeup::EditarRegistro(*cds, arquivo, *codigoDe(alguma->first),
+                                                    {dia, "07:00", alguma->first, "", obs}))
+                            ::_exit(3);
+                        alguma->second = {obs, false};
+                    } else if (op < 7) {
+                        if (!wakeup::ExcluirRegistro(*cds, arquivo, *codigoDe(alguma->first)))
+                            ::_exit(3);
+                        minhas.erase(alguma);
+                    } else if (op < 9) {
+                        const int codigo = *codigoDe(alguma->first);
+                        if (!cds->Locate(wakeup::kCampoCodigo, codigo)) ::_exit(4);
+                        arquivo.Aplicar(
+                            *cds,
+                            wakeup::MarcarDada(cds->IdAt(cds->RecNo() - 1), codigo,
+                                               wakeup::MinuteOf(dia + EncodeTime(7, 0, 0, 0))),
+                            nullptr);
+                        arquivo.Salvar(*cds, nullptr);
+                        alguma->second.second = true;
+                    } else {
+                        arquivo.Atualizar(*cds);
+                    }
+                }
+            } catch (const std::exception&) {
+                ::_exit(2);
+            }
+            // Both done: one more look at the file, then this copy's table and its own calls.
+            folder.write("pronta-" + std::to_string(copia), "");
+            while (!std::filesystem::exists(folder.file("pronta-1")) ||
+                   !std::filesystem::exists(folder.file("pronta-2")))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            arquivo.Atualizar(*cds);
+            std::string tabela, esperado;
+            for (int i = 0; i < cds->RecordCount(); ++i) {
+                const wakeup::Chamada c = wakeup::LerChamada(*cds, i);
+                tabela += wakeup::CodigoTexto(c) + " " + std::string(c.apto) + " " +
+                          std::string(c.obs) + " " + std::to_string(c.status) + "\n";
+            }
+            for (const auto& [apto, como] : minhas)
+                esperado += apto + " " + como.first + " " + (como.second ? "1" : "0") + "\n";
+            folder.write("tabela-" + std::to_string(copia), tabela);
+            folder.write("esperado-" + std::to_string(copia), esperado);
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        copies.push_back(child);
+    }
+    for (const pid_t child : copies) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << "a change was refused or missed its call: " << WEXITSTATUS(status);
+    }
+    PlatformInFolder platform(folder.path());
+    std::unique_ptr<wakeup::TClientDataSet> cds;
+    wakeup::CriarCDSDespertador(cds, platform);
+    std::string arquivo;
+    std::map<std::string, std::string> porCopia;
+    std::set<std::string> codes;
+    for (int i = 0; i < cds->RecordCount(); ++i) {
+        const wakeup::Chamada c = wakeup::LerChamada(*cds, i);
+        ASSERT_TRUE(codes.insert(wakeup::CodigoTexto(c)).second) << "a code given twice";
+        arquivo += wakeup::CodigoTexto(c) + " " + std::string(c.apto) + " " + std::string(c.obs) +
+                   " " + std::to_string(c.status) + "\n";
+        porCopia[std::string(c.apto).substr(0, 1)] +=
+            std::string(c.apto) + " " + std::string(c.obs) + " " + std::to_string(c.status) + "\n";
+    }
+    // Rooms in the order the map keeps them, as each copy wrote its own.
+    const auto sorted = [](const std::string& lines) {
+        std::vector<std::string> v;
+        std::istringstream in(lines);
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    for (const std::string copia : {"1", "2"}) {
+        SCOPED_TRACE("copy " + copia);
+        EXPECT_EQ(sorted(porCopia[copia]), sorted(folder.read("esperado-" + copia)));
+        EXPECT_EQ(sorted(folder.read("tabela-" + copia)), sorted(arquivo));
+    }
+    EXPECT_GT(cds->RecordCount(), 50);
 }
 
 // A save writes where the user's file is: through a link (absolute, relative, or to a file yet
