@@ -42,11 +42,13 @@ CallsFile::Mudanca MarcarDada(std::uint64_t id, std::optional<std::int32_t> codi
                               std::int64_t minuto);
 
 // The 12-second check: every pending call that has fallen due since this run started rings at
-// once, each in a box of its own, in the order of their minutes, then codes. A call is given
-// once its box is on screen: in memory then, and in the file at the next SalvarChamadasDadas, so a
-// program ended before the desk could see the box leaves the call pending in the file, and the
-// next start tells it. The record has the call rung before its box shows, and answered, with
-// the seconds it waited, once its box is answered.
+// once, each in a box of its own, in the order of their minutes, then codes. So does a call
+// that another copy of the program (another account's session, over the same file) rang and
+// saved as given first, at a minute of this run: every running copy rings every call, once. A call
+// is given once its box is on screen: in memory then, and in the file at the next
+// SalvarChamadasDadas, so a program ended before the desk could see the box leaves the call pending
+// in the file, and the next start tells it. The record has the call rung before its box shows, and
+// answered, with the seconds it waited, once its box is answered.
 //
 // While boxes wait, Insistir is called about every second: the sound plays again once a minute
 // (one play for all the waiting boxes, never one over another), and each box left five minutes
