@@ -65,8 +65,9 @@ Page custom PaginaModo PaginaModoSair
     CopyFiles /SILENT "$0\${name}" "$INSTDIR"
 !macroend
 
-; Anything of a running copy (its marker window or its session mutex) stops the change: files
-; in use would be half replaced. Asked again until it is closed with "Sair"; silent: exit 2.
+; Anything of a running copy (its marker window or its session mutex, or, for a copy in another
+; account's session, its program file held) stops the change: files in use would be half
+; replaced. Asked again until it is closed with "Sair"; silent: exit 2.
 !macro REFUSE_WHILE_RUNNING
   retry:
     FindWindow $0 "TFrmGerenciadorExecutaveis" ""
@@ -74,8 +75,20 @@ Page custom PaginaModo PaginaModoSair
     ${If} $1 P<> 0
       System::Call 'kernel32::CloseHandle(p r1)'
     ${EndIf}
+    ; A running program's file cannot be opened for writing, whoever runs it.
+    StrCpy $2 0
+    ${If} ${FileExists} "$INSTDIR\tresmon.exe"
+      ClearErrors
+      FileOpen $3 "$INSTDIR\tresmon.exe" a
+      ${If} ${Errors}
+        StrCpy $2 1
+      ${Else}
+        FileClose $3
+      ${EndIf}
+    ${EndIf}
     ${If} $0 <> 0
     ${OrIf} $1 P<> 0
+    ${OrIf} $2 == 1
       IfSilent 0 +3
         SetErrorLevel 2
         Quit
@@ -139,13 +152,14 @@ FunctionEnd
 ; The shortcuts, the uninstall entry and the default folder of the mode chosen. A folder given
 ; with /D= stays as given.
 Function AplicarModo
+  ; This user's own default folder, read before the context turns to every user's.
+  SetShellVarContext current
+  StrCpy $1 "$LOCALAPPDATA\Programs\Tresmon"
+  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $Todos == 1
     SetShellVarContext all
-  ${Else}
-    SetShellVarContext current
   ${EndIf}
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $DirInicial != "$LOCALAPPDATA\Programs\Tresmon"
+  ${If} $DirInicial != $1
   ${AndIf} $DirInicial != $0
     StrCpy $INSTDIR $DirInicial
     Return
@@ -156,7 +170,7 @@ Function AplicarModo
       StrCpy $0 "$APPDATA\Tresmon"  ; C:\ProgramData\Tresmon
     ${EndIf}
   ${ElseIf} $0 == ""
-    StrCpy $0 "$LOCALAPPDATA\Programs\Tresmon"
+    StrCpy $0 $1
   ${EndIf}
   StrCpy $INSTDIR $0
 FunctionEnd

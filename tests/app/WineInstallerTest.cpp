@@ -144,6 +144,20 @@ private slots:
                 if (moverDados) QCOMPARE(Read(todos + name), data.value(name));
             }
 
+            // An upgrade of it, silent, as IT runs it again: in place, for everyone, the data
+            // kept.
+            QVERIFY(Write(todos + "despertar.xml", "chamadas de todos"));
+            QCOMPARE(wine({kSetup, "/S"}), 0);
+            QCOMPARE(Read(todos + "despertar.xml"), QByteArray("chamadas de todos"));
+            QDirIterator mine(wine_->prefix() + "/drive_c/users", {"tresmon.exe"}, QDir::Files,
+                              QDirIterator::Subdirectories);
+            QVERIFY2(!mine.hasNext(), "upgraded into this user's own folder");
+            QVERIFY(registry().isEmpty());
+            QVERIFY(!registry(machineKey).isEmpty());
+            QCOMPARE(findShortcuts(wine_->prefix() + "/drive_c/ProgramData").size(), 2);
+            QFile::remove(todos + "despertar.xml");
+            if (moverDados) QVERIFY(Write(todos + "despertar.xml", data.value("despertar.xml")));
+
             QCOMPARE(wine({"C:\\ProgramData\\Tresmon\\uninstall.exe", "/S"}), 0);
             QVERIFY(registry(machineKey).isEmpty());
             QVERIFY(findShortcuts(wine_->prefix() + "/drive_c/ProgramData").isEmpty());
