@@ -255,6 +255,27 @@ TEST(CallsFileCopies, AnEditOfACallChangedOrDeletedElsewhereIsRefused) {
     EXPECT_EQ(Textos(*a.cds), std::vector<std::string>{"1|11/05/2024|06:30|305||0"});
 }
 
+// Several calls deleted at once, one of them changed by the other copy meanwhile: the others
+// go, that one stays as the other copy left it, and is named after the save.
+TEST(CallsFileCopies, SeveralDeletedAtOnceKeepTheOneChangedElsewhere) {
+    TempFolder folder;
+    const std::string exe = folder.file("tresmon");
+    Copia a(exe), b(exe);
+    for (const char* apto : {"101", "102", "103"})
+        AddCall(*a.cds, a.arquivo, {kHoje + 1, "07:00", apto, "", ""});
+    b.arquivo.Atualizar(*b.cds);
+    EditarRegistro(*b.cds, b.arquivo, 2, {kHoje + 1, "07:15", "102", "", ""});
+    const std::vector<std::uint64_t> ids = {a.cds->IdAt(0), a.cds->IdAt(1), a.cds->IdAt(2)};
+    try {
+        ExcluirRegistros(*a.cds, a.arquivo, ids);
+        FAIL() << "the changed call not named";
+    } catch (const Conflito& e) {
+        EXPECT_NE(std::string(e.what()).find("apto 102"), std::string::npos) << e.what();
+    }
+    b.arquivo.Atualizar(*b.cds);
+    EXPECT_EQ(Textos(*b.cds), std::vector<std::string>{"2|11/05/2024|07:15|102||0"});
+}
+
 // Where the file system tells two saves apart by nothing (a time too coarse, a file of the
 // same size in the same place), the count of saves in the lock file still does.
 TEST(CallsFileCopies, AnotherCopysSaveIsSeenWhereTheFileLooksTheSame) {
