@@ -35,11 +35,14 @@ void CallsFile::Carregar(std::unique_ptr<TClientDataSet>& cds) {
 
 bool CallsFile::Recarregar(TClientDataSet& cds, SharedFile::Trava& trava) {
     if (!trava.Mudou()) return false;
-    TClientDataSet fresh;
-    fresh.FieldDefs() = cds.FieldDefs();
-    fresh.CreateDataSet();
-    if (FileExists(Arquivo().Path())) CarregarArquivo(fresh, Arquivo().Path());
-    bool mudou = cds.TakeRowsOf(std::move(fresh), kCampoCodigo);
+    // A file gone (deleted by hand, a restore half done) is no copy's save: the calls this copy
+    // holds stay, and its next save writes them back.
+    bool mudou = false;
+    if (FileExists(Arquivo().Path())) {
+        TClientDataSet fresh;
+        CarregarArquivo(fresh, Arquivo().Path());
+        mudou = cds.TakeRowsOf(std::move(fresh), kCampoCodigo);
+    }
     trava.Lido();
     // This copy's waiting changes, on the newer rows; one that no longer fits is told and
     // dropped.

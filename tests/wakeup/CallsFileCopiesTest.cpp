@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <random>
 #include <set>
@@ -274,6 +275,22 @@ TEST(CallsFileCopies, SeveralDeletedAtOnceKeepTheOneChangedElsewhere) {
     }
     b.arquivo.Atualizar(*b.cds);
     EXPECT_EQ(Textos(*b.cds), std::vector<std::string>{"2|11/05/2024|07:15|102||0"});
+}
+
+// despertar.xml deleted by hand while the copies run: no copy's save, so no call goes from the
+// tables, and the next change writes them all back.
+TEST(CallsFileCopies, AFileDeletedByHandLosesNoCall) {
+    TempFolder folder;
+    const std::string exe = folder.file("tresmon");
+    Copia a(exe);
+    AddCall(*a.cds, a.arquivo, {kHoje + 1, "07:00", "305", "", ""});
+    std::filesystem::remove(folder.file("despertar.xml"));
+    a.arquivo.Atualizar(*a.cds);
+    EXPECT_EQ(a.cds->RecordCount(), 1);
+    AddCall(*a.cds, a.arquivo, {kHoje + 1, "08:00", "410", "", ""});
+    Copia b(exe);
+    EXPECT_EQ(Textos(*b.cds),
+              (std::vector<std::string>{"1|11/05/2024|07:00|305||0", "2|11/05/2024|08:00|410||0"}));
 }
 
 // Where the file system tells two saves apart by nothing (a time too coarse, a file of the
