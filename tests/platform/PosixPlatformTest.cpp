@@ -656,7 +656,7 @@ TEST(PosixPlatform, AppendsOfTwoProcessesLandWholeOneAfterTheOther) {
     EXPECT_EQ(lines, 2 * kLinhas);
 }
 
-// Two copies of the program adding calls at once, 300 each, over one folder (the issue's
+// Two copies of the program adding calls at once, 300 each, over one folder (where once
 // "the last save wins"): every call is in the file, each with a code of its own.
 TEST(PosixPlatform, TwoCopiesAddingAtOnceLoseNoCall) {
     TempFolder folder;

@@ -441,7 +441,7 @@ TEST(WindowsPlatform, AppendsOfTwoCopiesLandWholeOneAfterTheOther) {
     EXPECT_EQ(lines, 400u);
 }
 
-// Two copies of the program adding calls at once, 300 each, over one folder (the issue's
+// Two copies of the program adding calls at once, 300 each, over one folder (where once
 // "the last save wins"): every call is in the file, each with a code of its own.
 TEST(WindowsPlatform, TwoCopiesAddingAtOnceLoseNoCall) {
     TempFolder folder;
