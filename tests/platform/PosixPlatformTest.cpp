@@ -23,6 +23,7 @@
 #include "base/DateTime.h"
 #include "base/uFuncao.h"
 #include "platform/posix/PosixPlatform.h"
+#include "support/CopiesCalls.h"
 #include "support/MockClock.h"
 #include "support/PlatformInFolder.h"
 #include "support/ProcFiles.h"
@@ -690,21 +691,7 @@ TEST(PosixPlatform, TwoCopiesAddingAtOnceLoseNoCall) {
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save was refused";
     }
-    PlatformInFolder platform(folder.path());
-    std::unique_ptr<wakeup::TClientDataSet> cds;
-    wakeup::CriarCDSDespertador(cds, platform);
-    ASSERT_EQ(cds->RecordCount(), 2 * kCalls);
-    std::set<int> codes;
-    std::map<std::string, int> rooms;
-    for (int i = 0; i < cds->RecordCount(); ++i) {
-        const wakeup::Chamada c = wakeup::LerChamada(*cds, i);
-        ASSERT_TRUE(c.codigo);
-        codes.insert(*c.codigo);
-        ++rooms[std::string(c.apto)];
-    }
-    EXPECT_EQ(codes.size(), std::size_t{2 * kCalls}) << "a code given twice";
-    EXPECT_EQ(rooms["1"], kCalls);
-    EXPECT_EQ(rooms["2"], kCalls);
+    ExpectEveryCallOfBothCopies(folder.path(), kCalls);
 }
 
 // Two copies in two processes, each changing its own rooms' calls at random for a while

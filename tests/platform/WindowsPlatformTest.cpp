@@ -18,6 +18,7 @@
 #include "base/TextCodec.h"
 #include "base/uFuncao.h"
 #include "platform/windows/WindowsPlatform.h"
+#include "support/CopiesCalls.h"
 #include "support/MockClock.h"
 #include "support/PlatformInFolder.h"
 #include "support/StartedPrograms.h"
@@ -469,21 +470,7 @@ TEST(WindowsPlatform, TwoCopiesAddingAtOnceLoseNoCall) {
     one.join();
     two.join();
     EXPECT_EQ(refused, 0) << lastReason;
-    PlatformInFolder platform(folder.path());
-    std::unique_ptr<wakeup::TClientDataSet> cds;
-    wakeup::CriarCDSDespertador(cds, platform);
-    ASSERT_EQ(cds->RecordCount(), 2 * kCalls);
-    std::set<int> codes;
-    std::map<std::string, int> rooms;
-    for (int i = 0; i < cds->RecordCount(); ++i) {
-        const wakeup::Chamada c = wakeup::LerChamada(*cds, i);
-        ASSERT_TRUE(c.codigo);
-        codes.insert(*c.codigo);
-        ++rooms[std::string(c.apto)];
-    }
-    EXPECT_EQ(codes.size(), std::size_t{2 * kCalls}) << "a code given twice";
-    EXPECT_EQ(rooms["1"], kCalls);
-    EXPECT_EQ(rooms["2"], kCalls);
+    ExpectEveryCallOfBothCopies(folder.path(), kCalls);
 }
 
 // The read-only attribute refuses a save, whatever the rename would do.
